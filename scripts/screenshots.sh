@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Starts the reader under Xvfb, walks through its windows like a user and
+# saves a screenshot of each into the given folder (default: docs/).
+#   scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-docs}
+build=${2:-build/release}
+mkdir -p "$out"
+
+W=1280 H=1024
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 ${W}x${H}x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+unset QT_QPA_PLATFORM
+"$build/app/kitab" &
+app=$!
+
+shot() { # name left top width height
+  import -window root -crop "$4x$5+$2+$3" +repage "$out/$1.png"
+}
+centre() { # width height -> left top
+  echo $(( (W - $1) / 2 )) $(( (H - $2) / 2 ))
+}
+click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.5}"; }
+
+sleep 1.5
+read -r sl st < <(centre 552 316)
+shot splash "$sl" "$st" 552 316
+
+sleep 2.5   # the menu opens by itself after 3000 ms
+read -r ml mt < <(centre 640 480)
+shot main-menu "$ml" "$mt" 640 480
+
+click $((ml + 560)) $((mt + 80)) 1      # contents
+read -r bl bt < <(centre 800 600)
+click $((bl + 400)) $((bt + 57 + 13 + 6)) 2   # chapter 2 in the list
+click $((bl + 640)) $((bt + 206))             # the search box
+xdotool type --delay 50 "${KITAB_SHOT_WORD:-القراءة}"
+sleep 0.3
+xdotool key Return
+sleep 1
+shot reader "$bl" "$bt" 800 600
+echo "screenshots in $out/"

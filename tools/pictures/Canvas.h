@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tools/pictures/Layouts.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+namespace pictures {
+
+// A QImage with the drawing steps the window pictures share: grounds,
+// shadows, buttons, frames and right-to-left Arabic captions.
+class Canvas {
+public:
+    Canvas(int width, int height);
+
+    QPainter& painter() { return painter_; }
+    QImage finish();  // ends painting; RGB, no alpha
+
+    void verticalGradient(const QRectF& area, const QColor& top, const QColor& bottom);
+    void softShadow(const QRectF& shape, qreal radius, qreal blur, QPointF offset, int alpha);
+    void ornamentBorder(const QRectF& area, const QColor& colour);
+    void star(QPointF centre, qreal outer, const QColor& fill, const QColor& edge);
+
+    // Arabic text, shaped and laid out right to left, centred in the area
+    // unless told otherwise.
+    void arabic(const QRectF& area, const QString& text, const QFont& font, const QColor& colour,
+                Qt::Alignment alignment = Qt::AlignCenter);
+    void arabicWithGlow(const QRectF& area, const QString& text, const QFont& font,
+                        const QColor& colour, const QColor& glow);
+
+    void button(const Spot& spot);
+    void roundIcon(const Spot& spot);
+    void controlFrame(const Rect& control, bool onDarkGround, const QColor& inside);
+    void browserFrame(const Rect& browser);
+
+    static QFont arabicFont(qreal pixelSize, bool bold);
+    static QFont titleFont(qreal pixelSize);
+
+private:
+    void printerSymbol(const QRectF& area, const QColor& colour);
+    void backArrow(const QRectF& area, const QColor& colour);
+
+    QImage image_;
+    QPainter painter_;
+};
+
+QRectF toRectF(const Rect& r);
+
+} // namespace pictures

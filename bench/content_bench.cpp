@@ -1,0 +1,184 @@
+// Extraction speed and memory on the embedded edition.
+//
+// The memory figures: zlib's heap for one reader (counted through its
+// allocator hooks), the one output buffer, and the growth of the process's
+// peak resident size over one ExtractChapter, the stored bytes having been
+// paged in before. None of them may grow from the shortest chapter to the
+// longest.
+#include "content/Catalogue.h"
+#include "content/Extraction.h"
+#include "content/TemporaryFolder.h"
+#include "platform/base/Files.h"
+#include "platform/base/InflateReader.h"
+#include "platform/base/Resources.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+namespace {
+
+std::span<const unsigned char> chapterBytes(int n)
+{
+    return platform::programModule().bytes(content::chapterName(n), content::chapterType);
+}
+
+std::size_t inflatedSize(int n)
+{
+    platform::InflateReader reader(chapterBytes(n));
+    std::array<unsigned char, 4096> buffer;
+    std::size_t total = 0;
+    while (const std::size_t m = reader.read(buffer))
+        total += m;
+    return total;
+}
+
+void BM_ExtractChapter(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    content::createFolder();
+    for (auto _ : state)
+        content::ExtractChapter(n);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * inflatedSize(n)));
+    content::deleteChapterFile();
+}
+BENCHMARK(BM_ExtractChapter)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractAllChapters(benchmark::State& state)
+{
+    content::createFolder();
+    std::size_t total = 0;
+    for (int n = 1; n <= content::chapterCount; ++n)
+        total += inflatedSize(n);
+    for (auto _ : state) {
+        for (int n = 1; n <= content::chapterCount; ++n)
+            content::ExtractChapter(n);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+    content::deleteChapterFile();
+}
+BENCHMARK(BM_ExtractAllChapters)->Unit(benchmark::kMillisecond);
+
+// The floor: zlib in one call into a buffer that holds the whole document.
+void inflateIntoMemory(int n, std::vector<unsigned char>& out)
+{
+    const auto in = chapterBytes(n);
+    uLongf size = out.size();
+    if (uncompress(out.data(), &size, in.data(), in.size()) != Z_OK)
+        throw std::runtime_error("uncompress");
+}
+
+void BM_PlainZlibIntoMemory(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<unsigned char> out(inflatedSize(n));
+    for (auto _ : state) {
+        inflateIntoMemory(n, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_PlainZlibIntoMemory)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_PlainZlibAllIntoMemory(benchmark::State& state)
+{
+    std::vector<std::vector<unsigned char>> outs;
+    std::size_t total = 0;
+    for (int n = 1; n <= content::chapterCount; ++n) {
+        outs.emplace_back(inflatedSize(n));
+        total += outs.back().size();
+    }
+    for (auto _ : state) {
+        for (int n = 1; n <= content::chapterCount; ++n)
+            inflateIntoMemory(n, outs[static_cast<std::size_t>(n - 1)]);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+}
+BENCHMARK(BM_PlainZlibAllIntoMemory)->Unit(benchmark::kMillisecond);
+
+// The reader alone, 4096 bytes at a time, nothing written: splits the
+// extraction's cost between inflating and the file.
+void BM_InflateReaderNoFile(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::array<unsigned char, 4096> buffer;
+    for (auto _ : state) {
+        platform::InflateReader reader(chapterBytes(n));
+        while (reader.read(buffer))
+            benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * inflatedSize(n)));
+}
+BENCHMARK(BM_InflateReaderNoFile)->Arg(2)->Unit(benchmark::kMillisecond);
+
+long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+bool resetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return static_cast<bool>(clear.flush());
+}
+
+void BM_ExtractionMemory(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    content::createFolder();
+    const auto stored = chapterBytes(n);
+    unsigned sum = 0;
+    for (unsigned char b : stored) // page the stored bytes in beforehand
+        sum += b;
+    benchmark::DoNotOptimize(sum);
+
+    std::size_t zlibPeak = 0;
+    long rssGrowth = 0;
+    for (auto _ : state) {
+        // The steps of ExtractChapter, with the reader kept in reach for
+        // its allocation counts.
+        {
+            platform::OutputFile file = content::temporaryFolder().createFile(content::chapterFileName);
+            platform::InflateReader reader(stored);
+            std::array<unsigned char, 4096> buffer;
+            while (const std::size_t m = reader.read(buffer))
+                file.write(std::span(buffer).first(m));
+            zlibPeak = std::max(zlibPeak, reader.zlibPeakBytes());
+        }
+        state.PauseTiming();
+        const bool reset = resetPeakResident();
+        const long before = peakResidentKiB();
+        state.ResumeTiming();
+        content::ExtractChapter(n);
+        state.PauseTiming();
+        if (reset)
+            rssGrowth = std::max(rssGrowth, peakResidentKiB() - before);
+        state.ResumeTiming();
+    }
+    state.counters["inflated_bytes"] = static_cast<double>(inflatedSize(n));
+    state.counters["zlib_peak_bytes"] = static_cast<double>(zlibPeak);
+    state.counters["output_buffer_bytes"] = 4096;
+    state.counters["input_copy_bytes"] = 0; // zlib reads the stored bytes in place
+    state.counters["peak_rss_growth_KiB"] = static_cast<double>(rssGrowth);
+    content::deleteChapterFile();
+}
+BENCHMARK(BM_ExtractionMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();

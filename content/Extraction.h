@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/base/Files.h"
+#include "platform/base/Resources.h"
+
+// Putting a document into its temporary file for a view to load. Both throw
+// platform::Failure ("Cannot create file %s", "Resource %s not found",
+// "Stream write error", "error"); the file is closed on every way out.
+// The folder must exist: the callers make it.
+namespace content {
+
+// Inflates chapter n into 5.rtf, replacing what it held. The file is
+// emptied first, so it is empty even when chapter n does not exist.
+void ExtractChapter(int n, const platform::ResourceModule& module, const platform::PrivateFolder& folder);
+
+// Copies page k unchanged into k.htm. The page is looked up first: a
+// missing page leaves the file alone.
+void CopyPage(int k, const platform::ResourceModule& module, const platform::PrivateFolder& folder);
+
+// The program's own: the embedded edition (platform::programModule(), so the
+// executable links kitab_edition) and temporaryFolder().
+void ExtractChapter(int n);
+void CopyPage(int k);
+
+} // namespace content

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/base/Files.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The one folder through which documents pass to the views, and its files.
+// It is the user's own ($XDG_RUNTIME_DIR/kitab, else kitab-<uid> in the
+// system's temporary folder), never a folder shared between users. The
+// overloads that take a folder are for tests; the program has no other.
+namespace content {
+
+inline constexpr std::string_view folderName = "kitab";
+inline constexpr std::string_view chapterFileName = "5.rtf";
+
+// "1.htm", "2.htm", "3.htm" for pages 1 to 3.
+std::string pageFileName(int k);
+
+platform::PrivateFolder temporaryFolder();
+
+std::filesystem::path chapterFilePath(const platform::PrivateFolder& folder);
+std::filesystem::path chapterFilePath();
+std::filesystem::path pageFilePath(int k, const platform::PrivateFolder& folder);
+std::filesystem::path pageFilePath(int k);
+
+// The callers' folder steps. None reports a failure: a folder that cannot
+// be made shows up as "Cannot create file %s" at the extraction.
+void createFolder(const platform::PrivateFolder& folder);           // every time
+void createFolder();
+void createFolderIfMissing(const platform::PrivateFolder& folder);  // only when missing
+void createFolderIfMissing();
+bool folderExists(const platform::PrivateFolder& folder);
+bool folderExists();
+
+// Deleting after loading or showing; false when the file could not be
+// deleted, which the callers ignore.
+bool deleteChapterFile(const platform::PrivateFolder& folder);
+bool deleteChapterFile();
+bool deletePageFile(int k, const platform::PrivateFolder& folder);
+bool deletePageFile(int k);
+
+} // namespace content

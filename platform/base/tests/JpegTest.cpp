@@ -1,0 +1,88 @@
+#include "platform/base/Failure.h"
+#include "platform/base/Jpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <utility>
+#include <string>
+
+namespace {
+
+using platform::RgbImage;
+
+// A smooth picture, as painted windows are: JPEG keeps it close.
+RgbImage gradient(int width, int height)
+{
+    RgbImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            auto* p = &image.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            p[0] = static_cast<std::uint8_t>(255 * x / std::max(1, width - 1));
+            p[1] = static_cast<std::uint8_t>(255 * y / std::max(1, height - 1));
+            p[2] = 96;
+        }
+    }
+    return image;
+}
+
+struct Size {
+    int width, height, quality;
+};
+
+class JpegRoundTrip : public testing::TestWithParam<Size> {};
+
+TEST_P(JpegRoundTrip, DecodesToTheEncodedPicture)
+{
+    const Size s = GetParam();
+    const RgbImage original = gradient(s.width, s.height);
+    const RgbImage decoded = platform::decodeJpeg(platform::encodeJpeg(original, s.quality));
+    ASSERT_EQ(decoded.width, s.width);
+    ASSERT_EQ(decoded.height, s.height);
+    ASSERT_EQ(decoded.rgb.size(), original.rgb.size());
+    long error = 0;
+    for (std::size_t i = 0; i < original.rgb.size(); ++i)
+        error += std::abs(int(original.rgb[i]) - int(decoded.rgb[i]));
+    EXPECT_LT(double(error) / double(original.rgb.size()), 6.0);
+}
+
+// Sizes that are and are not multiples of the 8 x 8 and 16 x 16 blocks.
+INSTANTIATE_TEST_SUITE_P(Sizes, JpegRoundTrip, testing::Values(
+    Size{1, 1, 90}, Size{17, 9, 75}, Size{640, 480, 85}, Size{800, 600, 60}));
+
+std::string failureOf(std::span<const unsigned char> bytes)
+{
+    try {
+        platform::decodeJpeg(bytes);
+    } catch (const platform::Failure& f) {
+        return f.what();
+    }
+    return "";
+}
+
+TEST(JpegDecode, DamagedDataIsAJpegError)
+{
+    const std::vector<unsigned char> good = platform::encodeJpeg(gradient(32, 32), 80);
+    std::vector<unsigned char> badMarker = good;
+    badMarker[1] = 0x00; // no start-of-image marker
+    const std::vector<unsigned char> notJpeg{'G', 'I', 'F', '8', '9', 'a', 0, 0};
+    const std::vector<unsigned char> soiOnly{0xff, 0xd8};
+
+    EXPECT_EQ(failureOf({}), "JPEG error #0");
+    for (const std::vector<unsigned char>* bytes : std::array{&std::as_const(badMarker), &notJpeg, &soiOnly}) {
+        const std::string text = failureOf(*bytes);
+        EXPECT_TRUE(text.starts_with("JPEG error #")) << text;
+        EXPECT_NE(text, "JPEG error #0");
+    }
+}
+
+TEST(JpegEncode, RejectsAPictureWhoseBytesDoNotMatchItsSize)
+{
+    RgbImage wrong = gradient(4, 4);
+    wrong.rgb.pop_back();
+    EXPECT_THROW(platform::encodeJpeg(wrong, 80), platform::Failure);
+    EXPECT_THROW(platform::encodeJpeg(RgbImage{}, 80), platform::Failure);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Form;
+class SignalPipe;
+
+// The program's title from its file: no folder, nothing from the first full
+// stop on, every letter after the first in lower case ("KITAB.bin" gives
+// "Kitab"). The first letter is kept as it is.
+QString applicationTitleFrom(const QString& path);
+
+// The text of a failure as the failure box shows it: a full stop is added
+// when the text is not empty and its last character sorts after ".".
+std::string failureText(std::string_view text);
+
+// One per process. Owns the windows made by createForm, runs the message
+// loop, and is the one place where a failure inside a handler is caught.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    // The running Application, or nullptr when the process has none.
+    static Application* instance();
+
+    // Start-up as the program unit does it: makes the Application, runs
+    // createForms, then the message loop. A failure in createForms or while
+    // the main window is first shown is shown in the failure box and gives
+    // exit code 1; a normal end gives 0.
+    static int main(int& argc, char** argv, const std::function<void(Application&)>& createForms);
+
+    // Constructs a window hidden, sets the reference, then runs its on-create
+    // hook. The first window made this way becomes the main window. The
+    // Application owns it until the program ends.
+    template <class T>
+    void createForm(T*& reference)
+    {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        adopt(std::move(form));
+    }
+
+    // Shows the main window (its on-show hook runs), then dispatches until
+    // terminate(). Returns the exit code 0.
+    int run();
+
+    // Posts a quit request: the running handler goes on to its end, then
+    // every message loop ends, modal runs without their on-close hooks.
+    void terminate();
+    bool terminated() const { return terminated_; }
+
+    // Minimises every shown window; restoring one of them restores the rest.
+    void minimize();
+
+    QString title() const { return title_; }
+    Form* mainForm() const { return mainForm_; }
+    const std::vector<Form*>& forms() const { return forms_; }
+
+    // Runs an event handler: a failure abandons the rest of it and is shown
+    // in the failure box; the program goes on. While the program starts up
+    // the failure is passed on instead, so that start-up ends with code 1.
+    static void handle(const std::function<void()>& handler);
+
+    // The stop-icon message box with the text of a failure.
+    void showFailure(std::string_view text);
+
+    // After terminate() a test may go on with further scenarios in the same
+    // process; the program itself never needs this.
+    void resetTerminated();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    friend class Form;
+    void adopt(std::unique_ptr<Form> form);
+    void registerForm(Form* form);
+    void unregisterForm(Form* form);
+    void restoreOthers(Form* restored);
+    void previewKey(QObject* receiver, QEvent* event);
+
+    QString title_;
+    std::vector<Form*> forms_;
+    std::vector<std::unique_ptr<Form>> owned_;
+    std::vector<Form*> minimizedTogether_;
+    Form* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool startingUp_ = false;
+    std::unique_ptr<SignalPipe> signals_;
+};
+
+} // namespace platform

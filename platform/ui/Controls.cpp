@@ -1,0 +1,186 @@
+#include "platform/ui/Controls.h"
+
+#include "platform/ui/Application.h"
+
+#include <QAbstractScrollArea>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <limits>
+
+namespace platform {
+
+namespace {
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void setBaseColor(QWidget& widget, int bgr)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Base, colorFromBgr(bgr));
+    widget.setPalette(palette);
+}
+} // namespace
+
+QColor colorFromBgr(int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+QFont windowFont()
+{
+    // 8 points at 96 dpi, pinned in pixels so that the screen's dpi does not
+    // change the windows' layout.
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Arabic")});
+    font.setPixelSize(11);
+    return font;
+}
+
+ListBox::ListBox(QWidget* parent, const QRect& bounds)
+    : QListWidget(parent)
+{
+    setGeometry(bounds);
+    setLayoutDirection(Qt::RightToLeft);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+}
+
+void ListBox::setColor(int bgr)
+{
+    setBaseColor(*this, bgr);
+}
+
+void ListBox::setItemHeight(int pixels)
+{
+    itemHeight_ = pixels;
+    for (int i = 0; i < count(); ++i)
+        item(i)->setSizeHint(QSize(0, pixels));
+}
+
+void ListBox::add(std::string_view text)
+{
+    auto* entry = new QListWidgetItem(fromUtf8(text), this);
+    entry->setSizeHint(QSize(0, itemHeight_));
+}
+
+std::string ListBox::itemText(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry ? entry->text().toStdString() : std::string();
+}
+
+void ListBox::clear()
+{
+    const QSignalBlocker quiet(this);
+    QListWidget::clear();
+}
+
+int ListBox::itemIndex() const
+{
+    const QListWidgetItem* entry = currentItem();
+    return entry && entry->isSelected() ? currentRow() : -1;
+}
+
+void ListBox::setItemIndex(int index)
+{
+    const QSignalBlocker quiet(this);
+    if (index < 0 || index >= count()) {
+        setCurrentRow(-1);
+        clearSelection();
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index));
+}
+
+void ListBox::fireClick()
+{
+    Application::handle(onClick);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    // Only the left button selects; a right-click is for a pop-up menu.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const int before = itemIndex();
+    QListWidget::mousePressEvent(event);
+    // A click on the entry already selected is a selection too.
+    if (itemAt(event->position().toPoint()))
+        fireClick();
+    else if (itemIndex() != before)
+        fireClick();
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    const int before = itemIndex();
+    QListWidget::mouseMoveEvent(event);
+    if (itemIndex() != before)
+        fireClick();
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Application::handle(onDblClick);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int before = itemIndex();
+    QListWidget::keyPressEvent(event);
+    if (itemIndex() != before)
+        fireClick();
+}
+
+Edit::Edit(QWidget* parent, const QRect& bounds)
+    : QLineEdit(parent)
+{
+    setGeometry(bounds);
+    setLayoutDirection(Qt::RightToLeft);
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+void Edit::setColor(int bgr)
+{
+    setBaseColor(*this, bgr);
+}
+
+std::string Edit::text() const
+{
+    return QLineEdit::text().toStdString();
+}
+
+void Edit::setText(std::string_view text)
+{
+    QLineEdit::setText(fromUtf8(text));
+}
+
+PopupMenu::PopupMenu(QWidget* owner)
+    : QObject(owner)
+    , owner_(owner)
+{
+    menu_.setLayoutDirection(Qt::RightToLeft);
+    owner->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(owner, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        // Scroll areas give the place in their viewport's coordinates.
+        const auto* area = qobject_cast<QAbstractScrollArea*>(owner_);
+        const QWidget* origin = area ? area->viewport() : owner_;
+        menu_.popup(origin->mapToGlobal(at));
+    });
+}
+
+void PopupMenu::addItem(std::string_view caption, std::function<void()> onClick)
+{
+    QAction* action = menu_.addAction(fromUtf8(caption));
+    connect(action, &QAction::triggered, this, [handler = std::move(onClick)] { Application::handle(handler); });
+}
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRect>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A colour as the toolkit stores it: 0x00BBGGRR.
+QColor colorFromBgr(int bgr);
+
+// The windows' font ("MS Sans Serif" 8 pt where the program was written),
+// with Arabic glyphs.
+QFont windowFont();
+
+// A right-to-left, single-selection list of UTF-8 entries.
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    ListBox(QWidget* parent, const QRect& bounds);
+
+    // A selection the user makes: a click on an entry, or each move of the
+    // selection with the keyboard. Never fired by setItemIndex().
+    std::function<void()> onClick;
+    std::function<void()> onDblClick;
+
+    void setColor(int bgr);
+    void setItemHeight(int pixels);
+
+    void add(std::string_view text);
+    std::string itemText(int index) const;
+    void clear();
+    int count() const { return QListWidget::count(); }
+
+    // The selected entry, -1 for none. Setting it scrolls it into view.
+    int itemIndex() const;
+    void setItemIndex(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fireClick();
+
+    int itemHeight_ = 13;
+};
+
+// A right-to-left one-line edit box of unlimited length.
+class Edit : public QLineEdit {
+    Q_OBJECT
+public:
+    Edit(QWidget* parent, const QRect& bounds);
+
+    void setColor(int bgr);
+    std::string text() const;
+    void setText(std::string_view text);
+};
+
+// A pop-up menu opened by a right-click (or the menu key) on its owner.
+class PopupMenu : public QObject {
+    Q_OBJECT
+public:
+    explicit PopupMenu(QWidget* owner);
+
+    void addItem(std::string_view caption, std::function<void()> onClick);
+    QMenu& menu() { return menu_; }
+
+private:
+    QWidget* owner_;
+    QMenu menu_;
+};
+
+} // namespace platform

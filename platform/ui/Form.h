@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstddef>
+#include <functional>
+#include <span>
+
+class QEventLoop;
+
+namespace platform {
+
+// What closing a window does; an on-close hook may change it.
+enum class CloseAction { None, Hide, Minimize };
+
+// The two cursors a window shows.
+enum class Cursor { Default, HandPoint };
+
+// Qt::Key_Return or Qt::Key_Enter: the key a window's key handler acts on.
+bool isEnterKey(int key);
+
+// A borderless top-level window of fixed client size, black behind one
+// background picture. show(), hide(), showModal() and close() keep the rules
+// of the windows the program was written for, not Qt's; they hide QWidget's
+// functions of the same names, so call them on the Form.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    Form();
+    ~Form() override;
+
+    // Hooks, set by the window class (onShow = [this] { FormShow(); }).
+    std::function<void()> onCreate;                                 // run by createForm
+    std::function<void()> onShow;                                   // hidden -> shown
+    std::function<void(CloseAction&)> onClose;                      // action starts as Hide
+    std::function<void(int key, Qt::KeyboardModifiers)> onKeyDown;  // Qt::Key_* code
+
+    // The client size in pixels at 96 dpi; the window cannot be resized.
+    void setClientSize(int width, int height);
+
+    // Decodes the JPEG and draws it at the top-left at its own size.
+    void setPicture(std::span<const unsigned char> jpeg);
+    QSize pictureSize() const { return picture_.size(); }
+
+    // Set before the window is first shown.
+    void setStayOnTop(bool onTop);
+    bool staysOnTop() const;
+
+    // With key preview on, onKeyDown sees every key pressed in the window
+    // before the focused control, which then gets the key as usual.
+    void setKeyPreview(bool preview) { keyPreview_ = preview; }
+    bool keyPreview() const { return keyPreview_; }
+
+    void setCursorShape(Cursor cursor);
+
+    // Hidden: runs onShow inside the call, centres the window on the screen
+    // at its first showing, shows it. Shown: only brings it to the front.
+    void show();
+    // Hides the window; its timers keep running.
+    void hide();
+    // Shows the window and dispatches until it is closed or the program
+    // terminates, with every other shown and enabled window disabled; then
+    // hides it and enables exactly those windows again. Throws Failure when
+    // the window is already shown.
+    void showModal();
+    // Modal: ends the run once the current handler has returned (onClose runs
+    // then). Otherwise onClose runs at once and the window is hidden; closing
+    // the main window that way terminates the program.
+    void close();
+
+    bool isShown() const { return isVisible(); }
+    bool runsModally() const { return modalLoop_ != nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class Application;
+    void previewKey(int key, Qt::KeyboardModifiers modifiers);
+    void centreOnScreen();
+    CloseAction runCloseHook();
+
+    QImage picture_;
+    QEventLoop* modalLoop_ = nullptr;
+    bool closeRequested_ = false;
+    bool keyPreview_ = false;
+    bool placed_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,245 @@
+// Hot-spots, key preview and the controls the windows are built from.
+
+#include "UiTestMain.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/HotSpot.h"
+
+#include <QAccessible>
+
+#include <string>
+#include <vector>
+
+using platform::Form;
+
+class Controls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyPreviewSeesKeyBeforeFocusedChild_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("textAfter");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << QString();
+        QTest::newRow("keypad Enter with Shift") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QString();
+        QTest::newRow("letter") << int(Qt::Key_A) << Qt::KeyboardModifiers() << QStringLiteral("a");
+    }
+
+    void keyPreviewSeesKeyBeforeFocusedChild()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, textAfter);
+        Form form;
+        form.setClientSize(300, 100);
+        form.setKeyPreview(true);
+        platform::Edit edit(&form, {10, 10, 200, 25});
+        std::vector<std::string> order;
+        form.onKeyDown = [&](int seen, Qt::KeyboardModifiers held) {
+            // Shift itself comes first when held; only the key matters here.
+            if (seen == key && held == modifiers)
+                order.push_back("form:" + edit.text());
+        };
+        connect(&edit, &QLineEdit::returnPressed, this, [&] { order.push_back("edit:return"); });
+        form.show();
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key(key), modifiers);
+
+        QVERIFY(!order.empty());
+        QCOMPARE(order.front(), std::string("form:"));  // before the edit box took the key
+        QCOMPARE(order.size(), platform::isEnterKey(key) ? size_t(2) : size_t(1));
+        QCOMPARE(edit.QLineEdit::text(), textAfter);
+    }
+
+    void withoutPreviewTheFormSeesOnlyItsOwnKeys()
+    {
+        Form form;
+        platform::Edit edit(&form, {0, 0, 100, 20});
+        int seen = 0;
+        form.onKeyDown = [&](int, Qt::KeyboardModifiers) { ++seen; };
+        form.show();
+        edit.setFocus();
+        QTest::keyClick(&edit, Qt::Key_B);
+        QCOMPARE(seen, 0);
+        QCOMPARE(edit.text(), std::string("b"));
+    }
+
+    void hotSpotClick_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QPoint>("releaseAt");
+        QTest::addColumn<int>("expectedClicks");
+        QTest::newRow("left inside") << Qt::LeftButton << QPoint(5, 5) << 1;
+        QTest::newRow("right inside") << Qt::RightButton << QPoint(5, 5) << 0;
+        QTest::newRow("left released outside") << Qt::LeftButton << QPoint(60, 5) << 0;
+    }
+
+    void hotSpotClick()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QPoint, releaseAt);
+        QFETCH(int, expectedClicks);
+        Form form;
+        form.setClientSize(200, 100);
+        platform::HotSpot spot(&form, {20, 20, 40, 30}, "ابحث");
+        int clicks = 0;
+        spot.onClick = [&] { ++clicks; };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mousePress(&spot, button, {}, QPoint(5, 5));
+        QTest::mouseRelease(&spot, button, {}, releaseAt);
+        QCOMPARE(clicks, expectedClicks);
+    }
+
+    void hotSpotHoverSetsWindowCursor()
+    {
+        Form form;
+        form.setClientSize(200, 100);
+        platform::HotSpot first(&form, {10, 10, 30, 30}, "a");
+        platform::HotSpot second(&form, {100, 10, 30, 30}, "b");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+
+        QTest::mouseMove(&form, QPoint(115, 25));
+        QTRY_COMPARE(form.cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(second.cursor().shape(), Qt::PointingHandCursor);  // the whole window's
+        QTest::mouseMove(&form, QPoint(70, 80));
+        QTRY_COMPARE(form.cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseMove(&form, QPoint(20, 20));
+        QTRY_COMPARE(form.cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void hotSpotIsAnnouncedAsButton()
+    {
+        Form form;
+        platform::HotSpot spot(&form, {0, 0, 20, 20}, "طباعة");
+        int clicks = 0;
+        spot.onClick = [&] { ++clicks; };
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&spot);
+        QVERIFY(access);
+        QCOMPARE(access->role(), QAccessible::Button);
+        QCOMPARE(access->text(QAccessible::Name), QStringLiteral("طباعة"));
+        QAccessibleActionInterface* actions = access->actionInterface();
+        QVERIFY(actions);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicks, 1);
+        QVERIFY(!spot.autoFillBackground());
+    }
+
+    void listBoxClickComesOnlyFromTheUser_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<std::vector<int>>("clicked");
+        QTest::addColumn<int>("indexAfter");
+        QTest::newRow("click an entry") << "click 3" << std::vector<int>{3} << 3;
+        QTest::newRow("click the selected entry again") << "set 3, click 3" << std::vector<int>{3} << 3;
+        QTest::newRow("click below the entries") << "click -1" << std::vector<int>{} << -1;
+        QTest::newRow("right-click does not select") << "set 1, rclick 3" << std::vector<int>{} << 1;
+        QTest::newRow("keyboard passes each entry") << "set 1, down, down" << std::vector<int>{2, 3} << 3;
+        QTest::newRow("setItemIndex is silent") << "set 4" << std::vector<int>{} << 4;
+        QTest::newRow("setItemIndex -1 clears") << "set 2, set -1" << std::vector<int>{} << -1;
+    }
+
+    void listBoxClickComesOnlyFromTheUser()
+    {
+        QFETCH(QString, action);
+        QFETCH(std::vector<int>, clicked);
+        QFETCH(int, indexAfter);
+        Form form;
+        form.setClientSize(300, 200);
+        platform::ListBox list(&form, {10, 10, 200, 150});
+        list.setItemHeight(13);
+        for (const char* title : {"مقدمة", "ب", "ج", "د", "هـ"})
+            list.add(title);
+        std::vector<int> seen;
+        list.onClick = [&] { seen.push_back(list.itemIndex()); };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        list.setFocus();
+
+        for (const QString& step : action.split(QStringLiteral(", "))) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words[0] == QLatin1String("set")) {
+                list.setItemIndex(words[1].toInt());
+            } else if (words[0] == QLatin1String("down")) {
+                QTest::keyClick(&list, Qt::Key_Down);
+            } else {
+                const int row = words[1].toInt();
+                const QPoint at = row >= 0 ? list.visualItemRect(list.item(row)).center() : QPoint(100, 140);
+                const auto button = words[0] == QLatin1String("rclick") ? Qt::RightButton : Qt::LeftButton;
+                QTest::mouseClick(list.viewport(), button, {}, at);
+            }
+        }
+        QCOMPARE(seen, clicked);
+        QCOMPARE(list.itemIndex(), indexAfter);
+    }
+
+    void listBoxEntriesAndDoubleClick()
+    {
+        Form form;
+        platform::ListBox list(&form, {0, 0, 200, 100});
+        list.setColor(15532031);
+        list.setItemHeight(13);
+        list.add("تفسير سورة الحديد");
+        list.add("x");
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.itemText(0), std::string("تفسير سورة الحديد"));
+        QCOMPARE(list.visualItemRect(list.item(1)).height(), 13);
+        QCOMPARE(list.layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(list.palette().color(QPalette::Base), QColor(255, 255, 236));
+        int doubles = 0;
+        list.onDblClick = [&] { ++doubles; };
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
+        QCOMPARE(doubles, 1);
+        QCOMPARE(list.itemIndex(), 1);
+        for (int i = 0; i < 20; ++i)
+            list.add("entry");
+        list.setItemIndex(21);
+        QVERIFY(list.viewport()->rect().contains(list.visualItemRect(list.item(21))));
+        QCOMPARE(doubles, 1);
+        list.clear();
+        QCOMPARE(list.count(), 0);
+        QCOMPARE(list.itemIndex(), -1);
+    }
+
+    void editHoldsLongUtf8Text()
+    {
+        Form form;
+        platform::Edit edit(&form, {0, 0, 100, 20});
+        const std::string arabic = "بسم الله";
+        std::string longText;
+        for (int i = 0; i < 5000; ++i)
+            longText += arabic;
+        edit.setText(longText);
+        QCOMPARE(edit.text(), longText);
+        QCOMPARE(edit.layoutDirection(), Qt::RightToLeft);
+    }
+
+    void popupMenuOpensOnContextRequestAndRunsItems()
+    {
+        Form form;
+        form.setClientSize(200, 100);
+        platform::Edit owner(&form, {0, 0, 100, 20});
+        platform::PopupMenu popup(&owner);
+        int copies = 0;
+        popup.addItem("نسخ", [&] { ++copies; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), owner.mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(&owner, &request);
+        QTRY_VERIFY(popup.menu().isVisible());
+        QCOMPARE(popup.menu().actions().size(), 1);
+        QCOMPARE(popup.menu().actions().front()->text(), QStringLiteral("نسخ"));
+        popup.menu().actions().front()->trigger();
+        QCOMPARE(copies, 1);
+        popup.menu().close();
+    }
+};
+
+KITAB_UI_TEST_MAIN(Controls)
+#include "tst_controls.moc"

@@ -1,13 +1,11 @@
 #pragma once
 
-// Sketch of the read-only rich-text view the windows use. Names are fixed;
-// the implementation may add members.
+// The read-only, right-to-left rich-text view the windows use.
 
 #include "platform/richtext/RichDocument.h"
 
 #include <QTextEdit>
 
-#include <memory>
 #include <string>
 
 class QPrinter;
@@ -20,6 +18,8 @@ struct PageRect {
     int top = 0;
     int right = 0;
     int bottom = 0;
+
+    bool operator==(const PageRect&) const = default;
 };
 
 class RichView : public QTextEdit {
@@ -30,8 +30,11 @@ public:
 
     // Replaces the whole content with the RTF file at path (or its bytes as
     // plain text when it is not RTF). The file is closed on return; the
-    // caret is at 0. Throws Failure "Cannot open file %s".
+    // caret is at 0. Throws Failure "Cannot open file %s"; the content is
+    // then unchanged.
     void loadFromFile(const std::string& path);
+    // The same from a model built elsewhere.
+    void setContent(RichDocument document);
 
     const std::u16string& text() const;  // plain text
     int textLength() const;
@@ -44,7 +47,7 @@ public:
     void scrollCaret();  // scrolls as little as needed to show the caret
 
     // Smallest p >= start with the query wholly inside [start, start+length),
-    // or -1. Match case, nothing folded, forward only.
+    // or -1. Match case, nothing folded, forward only; an empty query: -1.
     int findText(const std::u16string& query, int start, int length) const;
 
     void copyToClipboard();  // nothing when the selection is empty
@@ -57,6 +60,31 @@ public:
     void print(const std::string& title);
     // The same layout into a printer the caller set up (tests: PDF files).
     void print(const std::string& title, QPrinter& printer);
+
+    // Whether the content has been built into a QTextDocument for display;
+    // a view that is never shown never does.
+    bool hasDisplayDocument() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void replaceContent(RichDocument document);
+    void ensureDisplayDocument();
+    void dropDisplayDocument();
+    void replaceDocument(QTextDocument* document);
+    void applySelection();
+    void takeSelectionFromCursor();
+
+    RichDocument model_;
+    bool built_ = false;
+    bool focused_ = false;
+    bool applying_ = false;
+    int selStart_ = 0;
+    int selLength_ = 0;
+    PageRect pageRect_{100, 100, 4300, 6400};
 };
 
 } // namespace richtext

@@ -1,3 +1,24 @@
-add_library(kitab_richview STATIC RichView.cpp RichView.h)
+# kitab_richview: the read-only right-to-left view over the document model.
+add_library(kitab_richview STATIC
+    RichView.cpp RichView.h
+    DocumentBuilder.cpp DocumentBuilder.h
+    FontMap.cpp FontMap.h
+    Printing.cpp Printing.h
+)
 target_include_directories(kitab_richview PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kitab_richview PUBLIC kitab_richtext Qt6::Widgets Qt6::PrintSupport)
+
+if(KITAB_TESTS)
+  kitab_qtest(view_model_test SOURCES tests/view_model_test.cpp LIBS kitab_richview)
+  kitab_qtest(view_format_test SOURCES tests/view_format_test.cpp LIBS kitab_richview)
+  kitab_qtest(view_print_test SOURCES tests/view_print_test.cpp LIBS kitab_richview)
+
+  # The edition's inflated chapters; tools/ sets the folder after us.
+  set(view_edition_dir "${KITAB_EDITION_DIR}")
+  if(NOT view_edition_dir)
+    set(view_edition_dir "${CMAKE_BINARY_DIR}/edition")
+  endif()
+  kitab_qtest(view_edition_test SOURCES tests/view_edition_test.cpp LIBS kitab_richview)
+  target_compile_definitions(view_edition_test PRIVATE KITAB_EDITION_DIR="${view_edition_dir}")
+  add_dependencies(view_edition_test kitab_edition_blobs)
+endif()

@@ -1,0 +1,32 @@
+#pragma once
+
+// Laying a document out into pages for a printer.
+
+#include "platform/richtext/RichDocument.h"
+
+#include <QRect>
+#include <QRectF>
+#include <QString>
+
+class QPrinter;
+
+namespace richtext {
+
+struct PageRect;
+
+// The page rectangle, given in 600-dpi pixels whatever the printer's
+// resolution, in twips (integer division as the conversion always did at
+// 600 dpi): 100 -> 240 twips.
+QRect pageRectTwips(const PageRect& rect);
+
+// The text area in device pixels of a printer with that resolution,
+// measured from the top-left of its printable area.
+QRectF textAreaPixels(const PageRect& rect, int dpiX, int dpiY);
+
+// Prints the whole model into the text area of each page, one \page a new
+// page, the job named title. Returns the number of pages. Throws Failure
+// when the printer cannot be opened.
+int printDocument(const RichDocument& model, const PageRect& rect, const QString& title,
+                  QPrinter& printer);
+
+} // namespace richtext

@@ -1,0 +1,186 @@
+// A publisher's own book: the builder run as the build runs it, on
+// folders made here.
+#include "tools/chapters/tests/EditionFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+extern char** environ;
+
+namespace edition::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kitab-book-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void writeFile(const fs::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+struct BuilderRun {
+    int exitCode = -1;
+    std::string errors;
+};
+
+BuilderRun runBuilder(const fs::path& book, const fs::path& out, const fs::path& errorsFile)
+{
+    const std::string builder = KITAB_CHAPTERS_BUILDER;
+    const std::string resources = KITAB_RESOURCES_DIR;
+    std::vector<std::string> args = {builder, "--resources", resources, "--book", book.string(), "--out", out.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, builder.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    BuilderRun run;
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = readAll(errorsFile);
+    return run;
+}
+
+// A publisher's chapter need not be 7-bit ASCII.
+std::string chapterText(int n)
+{
+    return "{\\rtf1\\ansi\\ansicpg1256 chapter " + std::to_string(n) + " \xC7\xE1\xDF\xCA\xC7\xC8\r\n\\par }";
+}
+
+std::string pageText(int k) { return "<html dir=rtl><body><p dir=RTL>\xD5\xDD\xCD\xC9 " + std::to_string(k) + "</p></body></html>\r\n"; }
+
+class BookFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directory(book());
+        for (int n = 1; n <= 10; ++n)
+            writeFile(book() / ("trial" + std::to_string(n) + ".rtf"), chapterText(n));
+        for (int k = 1; k <= 3; ++k)
+            writeFile(book() / ("first" + std::to_string(k) + ".htm"), pageText(k));
+        fs::create_directory(book() / "pictures"); // another builder's business
+    }
+    fs::path book() const { return dir_.path() / "book"; }
+    fs::path out() const { return dir_.path() / "edition"; }
+    BuilderRun build() const { return runBuilder(book(), out(), dir_.path() / "errors.txt"); }
+
+    TempDir dir_;
+};
+
+TEST_F(BookFolder, ChaptersAreCompressedAndPagesStoredAsTheyAre)
+{
+    const BuilderRun run = build();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string blob = readAll(out() / ("RTF.TRIAL" + std::to_string(n)));
+        ASSERT_GE(blob.size(), 2u);
+        EXPECT_EQ(static_cast<unsigned char>(blob[0]), 0x78);
+        EXPECT_EQ(static_cast<unsigned char>(blob[1]), 0xDA);
+        std::size_t consumed = 0;
+        bool complete = false;
+        EXPECT_EQ(inflateAll(blob, consumed, complete), chapterText(n)) << "chapter " << n;
+        EXPECT_TRUE(complete);
+        EXPECT_EQ(consumed, blob.size());
+        EXPECT_EQ(readAll(out() / "inflated" / ("trial" + std::to_string(n) + ".rtf")), chapterText(n));
+    }
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(readAll(out() / ("HTM.FIRST" + std::to_string(k))), pageText(k)) << "page " << k;
+}
+
+struct Fault {
+    const char* what;
+    const char* file; // the file the message must name
+    std::function<void(const fs::path& book)> make;
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.what; }
+
+class BrokenBookFolder : public BookFolder, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(BrokenBookFolder, StopsWithExitCodeOneNamingTheFileAndWritesNothing)
+{
+    // A good build first, so that a failing one can be seen to leave it be.
+    ASSERT_EQ(build().exitCode, 0);
+    const std::string before = readAll(out() / "RTF.TRIAL1");
+    writeFile(book() / "trial1.rtf", "{\\rtf1 changed\\par }");
+
+    GetParam().make(book());
+    const BuilderRun run = build();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find((book() / GetParam().file).string()), std::string::npos) << run.errors;
+    EXPECT_EQ(readAll(out() / "RTF.TRIAL1"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenBookFolder,
+    ::testing::Values(
+        Fault{"missing chapter", "trial7.rtf", [](const fs::path& b) { fs::remove(b / "trial7.rtf"); }},
+        Fault{"missing tenth chapter", "trial10.rtf", [](const fs::path& b) { fs::remove(b / "trial10.rtf"); }},
+        Fault{"chapter that is not RTF", "trial3.rtf",
+              [](const fs::path& b) { writeFile(b / "trial3.rtf", "<html><body>not rtf</body></html>"); }},
+        Fault{"empty chapter", "trial5.rtf", [](const fs::path& b) { writeFile(b / "trial5.rtf", ""); }},
+        Fault{"folder in place of a chapter", "trial2.rtf",
+              [](const fs::path& b) {
+                  fs::remove(b / "trial2.rtf");
+                  fs::create_directory(b / "trial2.rtf");
+              }},
+        Fault{"missing page", "first3.htm", [](const fs::path& b) { fs::remove(b / "first3.htm"); }},
+        Fault{"empty page", "first2.htm", [](const fs::path& b) { writeFile(b / "first2.htm", ""); }}),
+    [](const ::testing::TestParamInfo<Fault>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name.push_back(std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+        return name;
+    });
+
+TEST_F(BookFolder, UnreadableChapterIsNamed)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    fs::permissions(book() / "trial4.rtf", fs::perms::none);
+    const BuilderRun run = build();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find((book() / "trial4.rtf").string()), std::string::npos) << run.errors;
+}
+
+} // namespace
+} // namespace edition::test

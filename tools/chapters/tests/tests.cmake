@@ -1,0 +1,25 @@
+# Tests of the edition builder and of the edition it built.
+set(edition_test_definitions
+    KITAB_EDITION_DIR="${KITAB_EDITION_DIR}"
+    KITAB_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources"
+    KITAB_CHAPTERS_BUILDER="$<TARGET_FILE:kitab-chapters>")
+if(KITAB_BOOK_DIR)
+  list(APPEND edition_test_definitions KITAB_SAMPLE_EDITION=0)
+else()
+  list(APPEND edition_test_definitions KITAB_SAMPLE_EDITION=1)
+endif()
+
+kitab_gtest(edition_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/BookFolderTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BuilderTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ChapterBlobsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditionFiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PagesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RtfScan.cpp
+  LIBS kitab_chapters_builder ZLIB::ZLIB)
+if(TARGET edition_tests)
+  target_compile_definitions(edition_tests PRIVATE ${edition_test_definitions})
+  # The tests read the built blobs and run the builder.
+  add_dependencies(edition_tests kitab_edition_blobs kitab-chapters)
+endif()

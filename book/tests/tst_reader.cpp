@@ -1,0 +1,440 @@
+// The reader window as a user drives it: the chapter list, the show steps,
+// find next, copy, print and typing Arabic into the search box.
+
+#include "app/forms.h"
+#include "book/book.h"
+#include "content/TemporaryFolder.h"
+#include "platform/richtext/RtfReader.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "search/search.h"
+#include "tools/chapters/EditionFacts.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using platform::Application;
+
+namespace {
+
+std::u16string u16(std::string_view utf8)
+{
+    const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
+}
+
+std::u16string chapterText(int n)
+{
+    return richtext::readRtfFile(std::string(KITAB_EDITION_DIR) + "/inflated/trial" + std::to_string(n) + ".rtf").text;
+}
+
+// Non-overlapping occurrences, as find next walks them.
+std::vector<int> occurrences(const std::u16string& text, const std::u16string& query)
+{
+    std::vector<int> at;
+    for (auto p = text.find(query); p != std::u16string::npos; p = text.find(query, p + query.size()))
+        at.push_back(static_cast<int>(p));
+    return at;
+}
+
+void clickEntry(int index)
+{
+    auto* list = bookf->ListBox1;
+    list->scrollToItem(list->item(index));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+}
+
+void pressEnter(QWidget* on, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(on, Qt::Key_Return, modifiers);
+}
+
+std::pair<int, int> selection()
+{
+    return {bookf->RichEdit1->selStart(), bookf->RichEdit1->selLength()};
+}
+
+std::string writeFile(const QTemporaryDir& dir, const std::string& name, const std::string& bytes)
+{
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+QString pdfText(const QString& pdf, int first = 0, int last = 0)
+{
+    QStringList args;
+    if (first)
+        args << "-f" << QString::number(first) << "-l" << QString::number(last);
+    args << "-layout" << pdf << "-";
+    QProcess p;
+    p.start("pdftotext", args);
+    p.waitForFinished(30000);
+    // Back from the shaped glyphs' presentation forms to letters, without
+    // the direction marks pdftotext adds.
+    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+    return text;
+}
+
+int pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(30000);
+    const auto match = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(p.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+const std::string noMatch = "ليس هناك نتائج للبحث";
+
+} // namespace
+
+class Reader : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir scratch;
+
+    void showReader()
+    {
+        bookf->show();
+        activateReader();
+    }
+
+    // The offscreen platform keeps its focus window across a hide or a
+    // message box, so it sends no activation afterwards; a window manager
+    // would.
+    void activateReader()
+    {
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(bookf);
+        QVERIFY(QTest::qWaitForWindowActive(bookf));
+    }
+
+    void loadChapter(int n)
+    {
+        clickEntry(n - 1);
+        QCOMPARE(bookf->RichEdit1->textLength(), static_cast<int>(chapterText(n).size()));
+    }
+
+private slots:
+    void cleanup()
+    {
+        searchf->found_chapter = 0;
+        searchf->found_len = 0;
+        bookf->close();
+    }
+
+    // Must stay first: the state the program starts with.
+    void firstOpening()
+    {
+        showReader();
+        QCOMPARE(bookf->size(), QSize(800, 600));
+        QCOMPARE(bookf->geometry().center(), bookf->screen()->geometry().center());
+        QCOMPARE(bookf->ListBox1->itemIndex(), -1);
+        QCOMPARE(bookf->RichEdit1->textLength(), 0);
+        QCOMPARE(bookf->focusWidget(), bookf->RichEdit1);
+        QCOMPARE(bookf->Edit1->text(), std::string());
+        QCOMPARE(bookf->ListBox1->count(), 10);
+        QCOMPARE(bookf->ListBox1->itemText(0), std::string("مقدمة"));
+        QCOMPARE(bookf->ListBox1->itemText(9), std::string("تفسير سورة الحديد"));
+
+        // With no chapter every find shows the message.
+        platform::DialogCapture boxes;
+        bookf->Edit1->setText("الكتاب");
+        pressEnter(bookf->Edit1);
+        QCOMPARE(boxes.shown().size(), std::size_t(1));
+        QCOMPARE(boxes.shown()[0].text.toStdString(), noMatch);
+        QCOMPARE(boxes.shown()[0].icon, QMessageBox::NoIcon);
+    }
+
+    void printWithoutChapterSendsOneBlankPage()
+    {
+        showReader();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = scratch.filePath("blank.pdf");
+        printer.setOutputFileName(pdf);
+        bookf->RichEdit1->setPageRect({100, 100, 4300, 6400});
+        bookf->RichEdit1->print("print", printer);
+        QCOMPARE(pdfPages(pdf), 1);
+        QCOMPARE(pdfText(pdf).trimmed(), QString());
+    }
+
+    void choosingAnEntryLoadsItsChapter_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::newRow("entry 0: the introduction") << 0;
+        QTest::newRow("entry 1") << 1;
+        QTest::newRow("entry 9: the last chapter") << 9;
+    }
+
+    void choosingAnEntryLoadsItsChapter()
+    {
+        QFETCH(int, entry);
+        showReader();
+        bookf->Edit1->setText("x");
+        bookf->ListBox1->setFocus();
+        clickEntry(entry);
+        QVERIFY(bookf->RichEdit1->text() == chapterText(entry + 1));
+        QCOMPARE(selection(), std::make_pair(0, 0));
+        QCOMPARE(bookf->RichEdit1->verticalScrollBar()->value(), 0);
+        QVERIFY(!std::filesystem::exists(content::chapterFilePath()));
+        QCOMPARE(bookf->Edit1->text(), std::string("x")); // the load touches nothing else
+        QCOMPARE(bookf->focusWidget(), bookf->ListBox1);
+    }
+
+    void keyboardMovesLoadEveryEntryPassed()
+    {
+        showReader();
+        clickEntry(0);
+        for (int n = 2; n <= 4; ++n) {
+            QTest::keyClick(bookf->ListBox1, Qt::Key_Down);
+            QCOMPARE(bookf->ListBox1->itemIndex(), n - 1);
+            QVERIFY(bookf->RichEdit1->text() == chapterText(n));
+        }
+        QTest::keyClick(bookf->ListBox1, Qt::Key_Up);
+        QVERIFY(bookf->RichEdit1->text() == chapterText(3));
+    }
+
+    void reopeningKeepsTheChapterAndCollapsesTheSelection()
+    {
+        showReader();
+        loadChapter(2);
+        bookf->RichEdit1->setSelStart(5000);
+        bookf->RichEdit1->setSelLength(12);
+        bookf->Edit1->setText("نص");
+        bookf->Label1->click();
+        QVERIFY(!bookf->isShown());
+        showReader();
+        QVERIFY(bookf->RichEdit1->text() == chapterText(2));
+        QCOMPARE(bookf->ListBox1->itemIndex(), -1);
+        QCOMPARE(selection(), std::make_pair(5000, 0));
+        QCOMPARE(bookf->Edit1->text(), std::string());
+        QVERIFY(bookf->RichEdit1->verticalScrollBar()->value() > 0); // the caret was scrolled into view
+    }
+
+    void showStepsApplyTheLastOpenedHit()
+    {
+        showReader();
+        loadChapter(6); // a chapter chosen later than the hit's
+        bookf->Label3->click();
+        searchf->found_chapter = 3;
+        searchf->found_len = 7;
+        bookf->RichEdit1->setSelStart(400);
+        showReader();
+        QCOMPARE(bookf->ListBox1->itemIndex(), 2);
+        QVERIFY(bookf->RichEdit1->text() == chapterText(6)); // marking the entry loads nothing
+        QCOMPARE(selection(), std::make_pair(400, 7));
+        QCOMPARE(bookf->focusWidget(), bookf->RichEdit1);
+    }
+
+    void findNextWalksToTheLastOccurrenceWithoutWrapping()
+    {
+        showReader();
+        loadChapter(8);
+        const std::u16string query = u16(edition::facts::kCommonWord);
+        const auto expected = occurrences(bookf->RichEdit1->text(), query);
+        QCOMPARE(static_cast<int>(expected.size()), edition::facts::kCommonCounts[7]);
+        bookf->Edit1->setText(std::string(edition::facts::kCommonWord));
+        bookf->Edit1->setFocus();
+
+        platform::DialogCapture boxes;
+        for (int at : expected) {
+            pressEnter(bookf->Edit1);
+            QCOMPARE(selection(), std::make_pair(at, static_cast<int>(query.size())));
+            QCOMPARE(bookf->focusWidget(), bookf->RichEdit1);
+        }
+        QVERIFY(boxes.shown().empty());
+        for (int again = 0; again < 2; ++again) {
+            pressEnter(bookf->RichEdit1);
+            QCOMPARE(boxes.shown().size(), std::size_t(again + 1));
+            QCOMPARE(selection(), std::make_pair(expected.back(), static_cast<int>(query.size())));
+        }
+
+        // A click into the text leaves no selection: the next find starts at 0.
+        activateReader();
+        QTest::mouseClick(bookf->RichEdit1->viewport(), Qt::LeftButton, {}, QPoint(300, 100));
+        QCOMPARE(bookf->RichEdit1->selLength(), 0);
+        bookf->Label4->click();
+        QCOMPARE(selection(), std::make_pair(expected.front(), static_cast<int>(query.size())));
+    }
+
+    void findStartsAfterAUserSelectionAndAtZeroForACaret()
+    {
+        showReader();
+        loadChapter(4);
+        const std::u16string query = u16(edition::facts::kCommonWord);
+        const auto at = occurrences(bookf->RichEdit1->text(), query);
+        QVERIFY(at.size() > 3);
+        bookf->Edit1->setText(std::string(edition::facts::kCommonWord));
+
+        bookf->RichEdit1->setSelStart(at[1] + 1); // a selection over the second occurrence's tail
+        bookf->RichEdit1->setSelLength(3);
+        bookf->Label4->click();
+        QCOMPARE(bookf->RichEdit1->selStart(), at[2]);
+
+        bookf->RichEdit1->setSelStart(at[2] + 10); // a caret alone starts at the beginning
+        bookf->Label4->click();
+        QCOMPARE(bookf->RichEdit1->selStart(), at[0]);
+    }
+
+    void findRule_data()
+    {
+        QTest::addColumn<QString>("rtf");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<int>>("hits");
+        QTest::newRow("four identical characters") << R"({\rtf1\ansi aaaa\par})" << "aa" << QList<int>{0, 2};
+        QTest::newRow("case counts") << R"({\rtf1\ansi Book book\par})" << "BOOK" << QList<int>{};
+        QTest::newRow("inside longer words") << R"({\rtf1\ansi rebook bookish\par})" << "book" << QList<int>{2, 7};
+        QTest::newRow("up to the end of the text") << R"({\rtf1\ansi ab ab\par})" << "ab" << QList<int>{0, 3};
+        QTest::newRow("empty query finds nothing") << R"({\rtf1\ansi text\par})" << "" << QList<int>{};
+    }
+
+    void findRule()
+    {
+        QFETCH(QString, rtf);
+        QFETCH(QString, query);
+        QFETCH(QList<int>, hits);
+        showReader();
+        bookf->RichEdit1->loadFromFile(writeFile(scratch, "find.rtf", rtf.toStdString()));
+        bookf->Edit1->setText(query.toStdString());
+        platform::DialogCapture boxes;
+        for (int at : hits) {
+            pressEnter(bookf->Edit1);
+            QCOMPARE(selection(), std::make_pair(at, static_cast<int>(query.size())));
+        }
+        const auto before = selection();
+        pressEnter(bookf->Edit1);
+        QCOMPARE(boxes.shown().size(), std::size_t(1));
+        QCOMPARE(boxes.shown()[0].text.toStdString(), noMatch);
+        QCOMPARE(selection(), before);
+    }
+
+    void enterRunsFindFromEveryControlWithAnyModifier_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::addColumn<int>("modifiers");
+        const std::pair<const char*, Qt::KeyboardModifiers> mods[] = {
+            {"plain", Qt::NoModifier}, {"shift", Qt::ShiftModifier}, {"ctrl", Qt::ControlModifier}, {"alt", Qt::AltModifier}};
+        const char* controls[] = {"list", "text", "search box"};
+        for (int c = 0; c < 3; ++c)
+            for (const auto& [name, m] : mods)
+                QTest::addRow("%s, %s", controls[c], name) << c << static_cast<int>(m);
+    }
+
+    void enterRunsFindFromEveryControlWithAnyModifier()
+    {
+        QFETCH(int, control);
+        QFETCH(int, modifiers);
+        showReader();
+        bookf->RichEdit1->loadFromFile(writeFile(scratch, "enter.rtf", R"({\rtf1\ansi one two one\par})"));
+        bookf->Edit1->setText("one");
+        QWidget* controls[] = {bookf->ListBox1, bookf->RichEdit1, bookf->Edit1};
+        controls[control]->setFocus();
+        pressEnter(controls[control], Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(selection(), std::make_pair(0, 3));
+        QCOMPARE(bookf->Edit1->text(), std::string("one")); // the key reached the box unchanged
+    }
+
+    void copyPutsTheSelectionOnTheClipboard()
+    {
+        showReader();
+        loadChapter(3);
+        QCOMPARE(bookf->PopupMenu1->menu().actions().size(), 1);
+        QCOMPARE(bookf->PopupMenu1->menu().actions()[0]->text(), QString("نسخ"));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+
+        clipboard->setText("before");
+        bookf->RichEdit1->setSelStart(0);
+        bookf->PopupMenu1->menu().actions()[0]->trigger();
+        QCOMPARE(clipboard->text(), QString("before"));
+
+        bookf->RichEdit1->setSelStart(10);
+        bookf->RichEdit1->setSelLength(40);
+        bookf->PopupMenu1->menu().actions()[0]->trigger();
+        const std::u16string expected = bookf->RichEdit1->text().substr(10, 40);
+        QCOMPARE(clipboard->text(), QString::fromStdU16String(expected));
+        QVERIFY(clipboard->mimeData()->hasHtml());
+    }
+
+    void printingAChapterPrintsEveryPageAndLeavesTheView()
+    {
+        showReader();
+        loadChapter(9);
+        bookf->RichEdit1->setSelStart(3000);
+        bookf->RichEdit1->setSelLength(5);
+        bookf->RichEdit1->scrollCaret();
+        const int scroll = bookf->RichEdit1->verticalScrollBar()->value();
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = scratch.filePath("chapter9.pdf");
+        printer.setOutputFileName(pdf);
+        bookf->RichEdit1->setPageRect({100, 100, 4300, 6400});
+        bookf->RichEdit1->print("print", printer);
+
+        const int pages = pdfPages(pdf);
+        QVERIFY(pages > 3);
+        // The heading opens the first page and the last word ends the last
+        // one (pdftotext drops lam-alef ligatures, so a word without one).
+        const QStringList words = QString::fromStdU16String(bookf->RichEdit1->text())
+                                      .remove(QRegularExpression(R"(\p{P})"))
+                                      .split(QRegularExpression(R"(\s+)"), Qt::SkipEmptyParts);
+        const QRegularExpression lamAlef(QString::fromUtf8("ل[اأإآ]"));
+        auto last = std::find_if(words.rbegin(), words.rend(), [&](const QString& w) { return w.size() > 3 && !w.contains(lamAlef); });
+        QVERIFY(last != words.rend());
+        QVERIFY(pdfText(pdf, 1, 1).contains(QString::fromUtf8("تفسير سورة الواقعة")));
+        QVERIFY2(pdfText(pdf, pages, pages).contains(*last), qPrintable(*last));
+        QVERIFY(!pdfText(pdf, 1, 1).contains(*last));
+        QCOMPARE(selection(), std::make_pair(3000, 5));
+        QCOMPARE(bookf->RichEdit1->verticalScrollBar()->value(), scroll);
+    }
+
+    void printHotSpotWithoutAPrinterShowsTheFailure()
+    {
+        showReader();
+        loadChapter(1);
+        platform::DialogCapture boxes;
+        bookf->Label5->click();
+        QCOMPARE(boxes.shown().size(), std::size_t(1));
+        QCOMPARE(boxes.shown()[0].icon, QMessageBox::Critical);
+        QVERIFY(!boxes.shown()[0].text.isEmpty());
+        QVERIFY(bookf->isEnabled()); // input comes back after the print
+        QCOMPARE(bookf->RichEdit1->pageRect(), (richtext::PageRect{100, 100, 4300, 6400}));
+    }
+
+    void typingInTheSearchBoxGivesArabic()
+    {
+        showReader();
+        bookf->Edit1->setFocus();
+        QTest::keyClicks(bookf->Edit1, "hgsghl");
+        QCOMPARE(bookf->Edit1->text(), std::string("السلام"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // The reader's temporary file goes to a folder of this run's own.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    Application app(argc, argv);
+    createForms(app);
+    Reader test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_reader.moc"

@@ -73,6 +73,19 @@ struct Footnote {
 // selection and hit counts in (UTF-16 code units from 0); paragraphs are
 // separated by u'\n'. Runs and paragraphs cover the text in order without
 // gaps or overlaps.
+//
+// The text is what QTextDocument::toPlainText() gives for the same content,
+// position for position:
+// - a no-break space (\~, \u160, a byte 0xA0) is stored as ' ', and U+2028
+//   and U+2029 as u'\n' line breaks; an optional hyphen (\-) adds nothing;
+// - the last paragraph mark adds no u'\n' and no empty paragraph: "a\par"
+//   is the one paragraph "a", "a\par\par" is "a" and "" ("a\n");
+// - a page break (\page) adds no character: the paragraph after the one it
+//   stands in (or the one it opens) gets pageBreakBefore;
+// - footnote marks (\chftn) are their numbers, 1, 2, 3 ..., as superscript
+//   runs; the notes follow the body: a paragraph of twelve U+2015 as a
+//   rule, then each note's paragraphs, the first led by its number (the
+//   note's own \chftn, or the number and a space when it has none).
 struct RichDocument {
     std::u16string text;
     std::vector<CharFormat> formats;

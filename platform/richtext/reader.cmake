@@ -1,3 +1,13 @@
-add_library(kitab_richtext STATIC RtfReader.cpp)
+add_library(kitab_richtext STATIC
+    RtfReader.cpp
+    RtfTokenizer.cpp
+    ControlWords.h
+    CodePages.cpp
+    FileBytes.cpp
+)
 target_include_directories(kitab_richtext PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kitab_richtext PUBLIC kitab_base)
+
+if(KITAB_TESTS)
+  include(tests/reader_tests.cmake OPTIONAL)
+endif()

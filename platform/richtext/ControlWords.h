@@ -1,0 +1,308 @@
+#pragma once
+
+// The control words the reader acts on; every other word is ignored.
+
+#include "platform/richtext/RtfTokenizer.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace richtext {
+
+enum class ControlWord : std::uint8_t {
+    Unknown,
+    // Destinations
+    SkipDestination, // a group whose content never shows
+    FontTable,
+    ColorTable,
+    Footnote,
+    // Document
+    AnsiCodePage,
+    DefaultFont,
+    // Fonts
+    Font,
+    AssocFont,
+    Charset,
+    CodePage,
+    FamilyNil,
+    FamilyRoman,
+    FamilySwiss,
+    FamilyModern,
+    FamilyScript,
+    FamilyDecor,
+    FamilyTech,
+    FamilyBidi,
+    // Colours
+    Red,
+    Green,
+    Blue,
+    // Character formats
+    Plain,
+    Bold,
+    Italic,
+    AssocBold,
+    AssocItalic,
+    Underline,       // \ul and its styles
+    UnderlineNone,
+    FontSize,
+    AssocFontSize,
+    ColorIndex,
+    Super,
+    Sub,
+    NoSuperSub,
+    Up,
+    Down,
+    ExpandTwips,
+    ExpandQuarterPoints,
+    RtlChars,
+    HighOrDoubleByte, // \hich, \dbch
+    LowAnsi,          // \loch
+    LtrChars,
+    Hidden,
+    UnicodeSkip,     // \uc
+    Unicode,         // \u
+    // Paragraph formats
+    ParagraphDefault,
+    RtlParagraph,
+    LtrParagraph,
+    AlignLeft,
+    AlignRight,
+    AlignCenter,
+    AlignJustify,
+    AlignKashida,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    LeadingIndent,
+    TrailingIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    PageBreakBefore,
+    // Breaks and special characters
+    Paragraph,       // \par, \sect, \row
+    Line,
+    Tab,
+    Cell,
+    Page,
+    FootnoteMark,    // \chftn
+    Character,       // a word that stands for one character
+};
+
+struct ControlWordInfo {
+    ControlWord word = ControlWord::Unknown;
+    char16_t character = 0; // for ControlWord::Character
+};
+
+namespace control_words {
+
+struct Entry {
+    std::string_view name;
+    ControlWord word;
+    char16_t character = 0;
+};
+
+using W = ControlWord;
+
+inline constexpr Entry kEntries[] = {
+    // Groups that hold no shown text.
+    {"stylesheet", W::SkipDestination}, {"info", W::SkipDestination},
+    {"listtable", W::SkipDestination}, {"listoverridetable", W::SkipDestination},
+    {"rsidtbl", W::SkipDestination}, {"generator", W::SkipDestination},
+    {"themedata", W::SkipDestination}, {"colorschememapping", W::SkipDestination},
+    {"datastore", W::SkipDestination}, {"latentstyles", W::SkipDestination},
+    {"pict", W::SkipDestination}, {"object", W::SkipDestination},
+    {"objdata", W::SkipDestination}, {"shpinst", W::SkipDestination},
+    {"shprslt", W::SkipDestination}, {"nonshppict", W::SkipDestination},
+    {"header", W::SkipDestination}, {"headerl", W::SkipDestination},
+    {"headerr", W::SkipDestination}, {"headerf", W::SkipDestination},
+    {"footer", W::SkipDestination}, {"footerl", W::SkipDestination},
+    {"footerr", W::SkipDestination}, {"footerf", W::SkipDestination},
+    {"fldinst", W::SkipDestination}, {"xmlnstbl", W::SkipDestination},
+    {"pgdsctbl", W::SkipDestination}, {"mmathPr", W::SkipDestination},
+    {"bkmkstart", W::SkipDestination}, {"bkmkend", W::SkipDestination},
+    {"filetbl", W::SkipDestination}, {"revtbl", W::SkipDestination},
+    {"ftnsep", W::SkipDestination}, {"ftnsepc", W::SkipDestination},
+    {"ftncn", W::SkipDestination}, {"aftnsep", W::SkipDestination},
+    {"aftnsepc", W::SkipDestination}, {"aftncn", W::SkipDestination},
+    {"userprops", W::SkipDestination}, {"docvar", W::SkipDestination},
+    {"xe", W::SkipDestination}, {"tc", W::SkipDestination}, {"txe", W::SkipDestination},
+    {"private", W::SkipDestination}, {"annotation", W::SkipDestination},
+    {"atnid", W::SkipDestination}, {"atnauthor", W::SkipDestination},
+    {"atrfstart", W::SkipDestination}, {"atrfend", W::SkipDestination},
+    {"template", W::SkipDestination}, {"fchars", W::SkipDestination},
+    {"lchars", W::SkipDestination}, {"pgptbl", W::SkipDestination},
+    {"protusertbl", W::SkipDestination}, {"wgrffmtfilter", W::SkipDestination},
+    {"pn", W::SkipDestination}, {"pnseclvl", W::SkipDestination},
+    {"pntxta", W::SkipDestination}, {"pntxtb", W::SkipDestination},
+    {"nonesttables", W::SkipDestination}, {"background", W::SkipDestination},
+    {"panose", W::SkipDestination}, {"falt", W::SkipDestination},
+    {"fontemb", W::SkipDestination}, {"fontfile", W::SkipDestination},
+    {"do", W::SkipDestination}, {"passwordhash", W::SkipDestination},
+    {"fonttbl", W::FontTable}, {"colortbl", W::ColorTable}, {"footnote", W::Footnote},
+    // Document
+    {"ansicpg", W::AnsiCodePage}, {"deff", W::DefaultFont},
+    // Fonts
+    {"f", W::Font}, {"af", W::AssocFont}, {"fcharset", W::Charset}, {"cpg", W::CodePage},
+    {"fnil", W::FamilyNil}, {"froman", W::FamilyRoman}, {"fswiss", W::FamilySwiss},
+    {"fmodern", W::FamilyModern}, {"fscript", W::FamilyScript}, {"fdecor", W::FamilyDecor},
+    {"ftech", W::FamilyTech}, {"fbidi", W::FamilyBidi},
+    // Colours
+    {"red", W::Red}, {"green", W::Green}, {"blue", W::Blue},
+    // Character formats
+    {"plain", W::Plain}, {"b", W::Bold}, {"i", W::Italic}, {"ab", W::AssocBold},
+    {"ai", W::AssocItalic}, {"ul", W::Underline}, {"uld", W::Underline},
+    {"uldash", W::Underline}, {"uldashd", W::Underline}, {"uldashdd", W::Underline},
+    {"uldb", W::Underline}, {"ulth", W::Underline}, {"ulw", W::Underline},
+    {"ulwave", W::Underline}, {"ulhwave", W::Underline}, {"ululdbwave", W::Underline},
+    {"ulthd", W::Underline}, {"ulthdash", W::Underline}, {"ulldash", W::Underline},
+    {"ulnone", W::UnderlineNone}, {"fs", W::FontSize}, {"afs", W::AssocFontSize},
+    {"cf", W::ColorIndex}, {"super", W::Super}, {"sub", W::Sub},
+    {"nosupersub", W::NoSuperSub}, {"up", W::Up}, {"dn", W::Down},
+    {"expndtw", W::ExpandTwips}, {"expnd", W::ExpandQuarterPoints},
+    {"rtlch", W::RtlChars}, {"ltrch", W::LtrChars},
+    {"hich", W::HighOrDoubleByte}, {"dbch", W::HighOrDoubleByte}, {"loch", W::LowAnsi}, {"v", W::Hidden},
+    {"uc", W::UnicodeSkip}, {"u", W::Unicode},
+    // Paragraph formats
+    {"pard", W::ParagraphDefault}, {"rtlpar", W::RtlParagraph}, {"ltrpar", W::LtrParagraph},
+    {"ql", W::AlignLeft}, {"qr", W::AlignRight}, {"qc", W::AlignCenter},
+    {"qj", W::AlignJustify}, {"qd", W::AlignJustify}, {"qk", W::AlignKashida},
+    {"li", W::LeftIndent}, {"ri", W::RightIndent}, {"fi", W::FirstIndent},
+    {"lin", W::LeadingIndent}, {"rin", W::TrailingIndent}, {"sb", W::SpaceBefore},
+    {"sa", W::SpaceAfter}, {"sl", W::LineSpacing}, {"pagebb", W::PageBreakBefore},
+    // Breaks
+    {"par", W::Paragraph}, {"sect", W::Paragraph}, {"row", W::Paragraph},
+    {"nestrow", W::Paragraph}, {"line", W::Line}, {"tab", W::Tab}, {"cell", W::Cell},
+    {"nestcell", W::Cell}, {"page", W::Page}, {"chftn", W::FootnoteMark},
+    // Characters
+    {"emdash", W::Character, u'\u2014'}, {"endash", W::Character, u'\u2013'},
+    {"emspace", W::Character, u'\u2003'}, {"enspace", W::Character, u'\u2002'},
+    {"qmspace", W::Character, u'\u2005'}, {"bullet", W::Character, u'\u2022'},
+    {"lquote", W::Character, u'\u2018'}, {"rquote", W::Character, u'\u2019'},
+    {"ldblquote", W::Character, u'\u201C'}, {"rdblquote", W::Character, u'\u201D'},
+    {"zwj", W::Character, u'\u200D'}, {"zwnj", W::Character, u'\u200C'},
+    {"ltrmark", W::Character, u'\u200E'}, {"rtlmark", W::Character, u'\u200F'},
+    {"zwbo", W::Character, u'\u200B'}, {"zwnbo", W::Character, u'\uFEFF'},
+};
+
+// Open addressing over a power-of-two table; built once, read only. A slot
+// holds its word's key and length, which name a word of up to 8 letters
+// whole, so that most look-ups compare no text.
+inline constexpr std::size_t kSlots = 1024;
+
+struct Slot {
+    std::uint64_t key = 0;
+    std::uint8_t length = 0;
+    std::int16_t entry = -1;
+};
+
+constexpr std::size_t slotOf(std::uint64_t key, std::size_t length)
+{
+    return std::size_t(((key ^ length) * 0x9E3779B97F4A7C15ull) >> 54) & (kSlots - 1);
+}
+
+struct Table {
+    std::array<Slot, kSlots> slots{};
+
+    constexpr Table()
+    {
+        for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+            const std::string_view name = kEntries[i].name;
+            const std::uint64_t key = RtfTokenizer::wordKey(name);
+            std::size_t slot = slotOf(key, name.size());
+            while (slots[slot].entry >= 0)
+                slot = (slot + 1) & (kSlots - 1);
+            slots[slot] = {key, std::uint8_t(name.size()), std::int16_t(i)};
+        }
+    }
+};
+
+inline constexpr Table kTable;
+
+// A filter before the table (see RtfTokenizer::filterIndex): which
+// (length, first letter, second letter) any word has, for all words and
+// for those that change the plain text. It turns most unknown words away
+// before a look-up.
+inline constexpr std::size_t kFilterBits = RtfTokenizer::kFilterBits;
+
+constexpr std::size_t filterIndex(std::string_view name) { return RtfTokenizer::filterIndex(name); }
+
+constexpr bool changesPlainText(ControlWord word)
+{
+    switch (word) {
+    case ControlWord::SkipDestination: case ControlWord::FontTable: case ControlWord::ColorTable:
+    case ControlWord::Footnote: case ControlWord::AnsiCodePage: case ControlWord::DefaultFont:
+    case ControlWord::Font: case ControlWord::AssocFont: case ControlWord::Charset:
+    case ControlWord::CodePage: case ControlWord::Plain: case ControlWord::RtlChars:
+    case ControlWord::LtrChars: case ControlWord::HighOrDoubleByte: case ControlWord::LowAnsi:
+    case ControlWord::Hidden: case ControlWord::UnicodeSkip: case ControlWord::Unicode:
+    case ControlWord::Paragraph: case ControlWord::Line: case ControlWord::Tab: case ControlWord::Cell:
+    case ControlWord::FootnoteMark: case ControlWord::Character:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Filter {
+    std::array<std::uint64_t, (kFilterBits + 63) / 64> any{};
+    std::array<std::uint64_t, (kFilterBits + 63) / 64> plain{};
+
+    constexpr Filter()
+    {
+        for (const Entry& entry : kEntries) {
+            const std::size_t i = filterIndex(entry.name);
+            any[i / 64] |= std::uint64_t(1) << (i % 64);
+            if (changesPlainText(entry.word))
+                plain[i / 64] |= std::uint64_t(1) << (i % 64);
+        }
+    }
+};
+
+inline constexpr Filter kFilter;
+
+} // namespace control_words
+
+// The filter's bits for the tokenizer.
+inline const std::uint64_t* controlWordFilter(bool plainTextOnly)
+{
+    return plainTextOnly ? control_words::kFilter.plain.data() : control_words::kFilter.any.data();
+}
+
+// False for a name no control word of the reader can have (or, with
+// plainTextOnly, none that changes the plain text); true may still miss.
+[[gnu::always_inline]] inline bool mayBeControlWord(std::string_view name, bool plainTextOnly)
+{
+    if (name.empty() || name.size() > RtfTokenizer::kMaxWordLength)
+        return false;
+    const std::size_t i = control_words::filterIndex(name);
+    const auto& bits = plainTextOnly ? control_words::kFilter.plain : control_words::kFilter.any;
+    return (bits[i / 64] >> (i % 64)) & 1;
+}
+
+
+// By name, with the key the tokenizer gave it (RtfTokenizer::wordKey).
+[[gnu::always_inline]] inline ControlWordInfo lookUpControlWord(std::string_view name, std::uint64_t key)
+{
+    if (name.size() > RtfTokenizer::kMaxWordLength)
+        return {};
+    std::size_t slot = control_words::slotOf(key, name.size());
+    while (control_words::kTable.slots[slot].entry >= 0) {
+        const control_words::Slot& s = control_words::kTable.slots[slot];
+        if (s.key == key && s.length == name.size()) {
+            const control_words::Entry& entry = control_words::kEntries[std::size_t(s.entry)];
+            if (name.size() <= 8 || entry.name.substr(8) == name.substr(8))
+                return {entry.word, entry.character};
+        }
+        slot = (slot + 1) & (control_words::kSlots - 1);
+    }
+    return {};
+}
+
+inline ControlWordInfo lookUpControlWord(std::string_view name)
+{
+    return lookUpControlWord(name, RtfTokenizer::wordKey(name));
+}
+
+} // namespace richtext

@@ -1,0 +1,78 @@
+#include "platform/richtext/FileBytes.h"
+
+#include "platform/base/Failure.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace richtext {
+
+namespace {
+
+// Closes a descriptor on every way out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads what is left, into buffer from filled on; false on an error.
+bool readRest(int fd, std::string& buffer, std::size_t& filled)
+{
+    while (true) {
+        if (filled == buffer.size()) {
+            // At the size the file had, or it grew: probe before growing.
+            char probe[4096];
+            const ssize_t n = ::read(fd, probe, sizeof probe);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n == 0;
+            buffer.append(probe, std::size_t(n));
+            filled += std::size_t(n);
+            continue;
+        }
+        const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            buffer.resize(filled); // the file shrank meanwhile
+            return true;
+        }
+        filled += std::size_t(n);
+    }
+}
+
+} // namespace
+
+// The file is closed before anything is parsed.
+std::string readFileBytes(const std::string& path)
+{
+    std::string bytes;
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw platform::Failure::format("Cannot open file %s", path);
+    bytes.resize(std::size_t(info.st_size));
+    std::size_t filled = 0;
+    if (!readRest(file.get(), bytes, filled))
+        throw platform::Failure::format("Cannot open file %s", path);
+    return bytes;
+}
+
+} // namespace richtext

@@ -1,0 +1,109 @@
+#pragma once
+
+// Helpers shared by the reader's tests: UTF-8 <-> UTF-16 for readable
+// fixtures and a check of the model's invariants.
+
+#include "platform/richtext/RichDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace richtext::test {
+
+inline std::u16string u16(std::string_view utf8)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp;
+        int extra;
+        if (c < 0x80) { cp = c; extra = 0; }
+        else if (c < 0xE0) { cp = c & 0x1F; extra = 1; }
+        else if (c < 0xF0) { cp = c & 0x0F; extra = 2; }
+        else { cp = c & 0x07; extra = 3; }
+        ++i;
+        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += char16_t(0xD800 + (cp >> 10));
+            out += char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+    }
+    return out;
+}
+
+inline std::string utf8(std::u16string_view text)
+{
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Runs cover the text in order without gaps; paragraphs cover it with one
+// u'\n' between each two; every index and range lies inside.
+inline void expectWellFormed(const RichDocument& doc)
+{
+    const auto size = std::int32_t(doc.text.size());
+    std::int32_t at = 0;
+    for (const CharRun& run : doc.runs) {
+        ASSERT_EQ(run.start, at) << "runs must be contiguous";
+        ASSERT_GT(run.length, 0);
+        ASSERT_GE(run.format, 0);
+        ASSERT_LT(std::size_t(run.format), doc.formats.size());
+        at += run.length;
+    }
+    if (!doc.runs.empty() || size > 0) {
+        ASSERT_EQ(at, size) << "runs must cover the text";
+    }
+    at = 0;
+    for (std::size_t i = 0; i < doc.paragraphs.size(); ++i) {
+        const Paragraph& p = doc.paragraphs[i];
+        ASSERT_EQ(p.start, at) << "paragraph " << i;
+        ASSERT_GE(p.length, 0);
+        at = p.start + p.length;
+        ASSERT_LE(at, size);
+        if (i + 1 < doc.paragraphs.size()) {
+            ASSERT_LT(at, size);
+            ASSERT_EQ(doc.text[std::size_t(at)], u'\n');
+            ++at;
+        }
+    }
+    if (!doc.paragraphs.empty()) {
+        ASSERT_EQ(at, size) << "paragraphs must cover the text";
+    }
+    for (const Footnote& note : doc.footnotes) {
+        ASSERT_GE(note.markStart, 0);
+        ASSERT_LE(note.markStart + note.markLength, size);
+        ASSERT_GE(note.noteStart, 0);
+        ASSERT_LE(note.noteStart + note.noteLength, size);
+    }
+}
+
+// The format of the run holding position `at`.
+inline const CharFormat& formatAt(const RichDocument& doc, std::int32_t at)
+{
+    for (const CharRun& run : doc.runs)
+        if (at >= run.start && at < run.start + run.length)
+            return doc.formats[std::size_t(run.format)];
+    static const CharFormat none;
+    ADD_FAILURE() << "no run at " << at;
+    return none;
+}
+
+} // namespace richtext::test

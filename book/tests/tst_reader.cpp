@@ -11,6 +11,8 @@
 #include "tools/chapters/EditionFacts.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QMimeData>
 #include <QGuiApplication>
 #include <QMenu>
@@ -369,6 +371,23 @@ private slots:
         const std::u16string expected = bookf->RichEdit1->text().substr(10, 40);
         QCOMPARE(clipboard->text(), QString::fromStdU16String(expected));
         QVERIFY(clipboard->mimeData()->hasHtml());
+    }
+
+    void rightClickInTheTextOpensTheCopyMenu()
+    {
+        showReader();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(100, 100), bookf->RichEdit1->viewport()->mapToGlobal(QPoint(100, 100)));
+        QStringList items;
+        QTimer::singleShot(0, [&items] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const QAction* action : menu->actions())
+                    items << action->text();
+                menu->close();
+            }
+        });
+        QCoreApplication::sendEvent(bookf->RichEdit1->viewport(), &event);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(items, QStringList{QString("نسخ")});
     }
 
     void printingAChapterPrintsEveryPageAndLeavesTheView()

@@ -26,6 +26,13 @@ function(kitab_qtest name)
   kitab_register_test(${name} ${T_TIMEOUT})
 endfunction()
 
+# A test or benchmark that reads the built edition: it is built after the
+# blobs and knows their folder as KITAB_EDITION_DIR.
+function(kitab_uses_edition target)
+  target_compile_definitions(${target} PRIVATE KITAB_EDITION_DIR="${KITAB_EDITION_DIR}")
+  add_dependencies(${target} kitab_edition_blobs)
+endfunction()
+
 function(kitab_register_test name)
   set(timeout ${ARGN})
   if(NOT timeout)

@@ -126,6 +126,19 @@ class Reader : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(bookf));
     }
 
+    // The reader's print, with its page rectangle, into a PDF file instead
+    // of the default printer.
+    QString printToPdf(const char* name)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = scratch.filePath(QString::fromLatin1(name));
+        printer.setOutputFileName(pdf);
+        bookf->RichEdit1->setPageRect({100, 100, 4300, 6400});
+        bookf->RichEdit1->print("print", printer);
+        return pdf;
+    }
+
     void loadChapter(int n)
     {
         clickEntry(n - 1);
@@ -166,12 +179,7 @@ private slots:
     void printWithoutChapterSendsOneBlankPage()
     {
         showReader();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        const QString pdf = scratch.filePath("blank.pdf");
-        printer.setOutputFileName(pdf);
-        bookf->RichEdit1->setPageRect({100, 100, 4300, 6400});
-        bookf->RichEdit1->print("print", printer);
+        const QString pdf = printToPdf("blank.pdf");
         QCOMPARE(pdfPages(pdf), 1);
         QCOMPARE(pdfText(pdf).trimmed(), QString());
     }
@@ -399,12 +407,7 @@ private slots:
         bookf->RichEdit1->scrollCaret();
         const int scroll = bookf->RichEdit1->verticalScrollBar()->value();
 
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        const QString pdf = scratch.filePath("chapter9.pdf");
-        printer.setOutputFileName(pdf);
-        bookf->RichEdit1->setPageRect({100, 100, 4300, 6400});
-        bookf->RichEdit1->print("print", printer);
+        const QString pdf = printToPdf("chapter9.pdf");
 
         const int pages = pdfPages(pdf);
         QVERIFY(pages > 3);

@@ -13,12 +13,6 @@ if(KITAB_TESTS)
   kitab_qtest(view_format_test SOURCES tests/view_format_test.cpp LIBS kitab_richview)
   kitab_qtest(view_print_test SOURCES tests/view_print_test.cpp LIBS kitab_richview)
 
-  # The edition's inflated chapters; tools/ sets the folder after us.
-  set(view_edition_dir "${KITAB_EDITION_DIR}")
-  if(NOT view_edition_dir)
-    set(view_edition_dir "${CMAKE_BINARY_DIR}/edition")
-  endif()
   kitab_qtest(view_edition_test SOURCES tests/view_edition_test.cpp LIBS kitab_richview)
-  target_compile_definitions(view_edition_test PRIVATE KITAB_EDITION_DIR="${view_edition_dir}")
-  add_dependencies(view_edition_test kitab_edition_blobs)
+  kitab_uses_edition(view_edition_test)
 endif()

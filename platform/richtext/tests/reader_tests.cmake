@@ -12,11 +12,5 @@ if(TARGET reader_libreoffice_test AND KITAB_SOFFICE)
 endif()
 
 # The chapters of the built edition.
-if(NOT KITAB_EDITION_DIR)
-  set(KITAB_EDITION_DIR "${CMAKE_BINARY_DIR}/edition")
-endif()
 kitab_gtest(reader_edition_test SOURCES tests/reader_edition_test.cpp LIBS kitab_richtext)
-if(TARGET reader_edition_test)
-  target_compile_definitions(reader_edition_test PRIVATE KITAB_EDITION_DIR="${KITAB_EDITION_DIR}")
-  add_dependencies(reader_edition_test kitab_edition_blobs)
-endif()
+kitab_uses_edition(reader_edition_test)

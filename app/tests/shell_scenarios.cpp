@@ -12,7 +12,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -141,7 +143,10 @@ std::map<std::string, std::vector<Step>> scenarios()
     std::map<std::string, std::vector<Step>> s;
 
     s["timed path, exit hot-spot"] = {
-        {0, [] { expectState("title", title); }},
+        {0, [] {
+             expectState("title", title);
+             expectTrue("the windows' icon is the 48 x 48 picture", qApp->windowIcon().availableSizes().contains(QSize(48, 48)));
+         }},
         {0, [] { fire(splashf->Timer1); }},
         {0, [] { expectState("menu opening", menuOpening); }},
         {0, [] { fire(mainf->Timer1); }},
@@ -300,7 +305,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<int>("checks");
         QTest::addColumn<bool>("farewell");
-        QTest::newRow("timed") << "timed path, exit hot-spot" << 0 << 4 << true;
+        QTest::newRow("timed") << "timed path, exit hot-spot" << 0 << 5 << true;
         QTest::newRow("click") << "click path, bottom exit, click ends farewell" << 0 << 3 << true;
         QTest::newRow("black strip") << "black strip of the title does not react" << 0 << 1 << false;
         QTest::newRow("close title") << "close request to the title ends at once" << 0 << 0 << false;

@@ -1,9 +1,13 @@
 #include "platform/ui/Application.h"
 
+#include "platform/base/Failure.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSessionManager>
@@ -159,6 +163,14 @@ void Application::unregisterForm(Form* form)
     std::erase(minimizedTogether_, form);
     if (mainForm_ == form)
         mainForm_ = nullptr;
+}
+
+void Application::setIcon(std::span<const unsigned char> png)
+{
+    const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+    if (image.isNull())
+        throw Failure("The icon is not a PNG picture");
+    setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 int Application::run()

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,9 @@ public:
     void minimize();
 
     QString title() const { return title_; }
+
+    // The icon every window shows, from a PNG held in memory.
+    void setIcon(std::span<const unsigned char> png);
     Form* mainForm() const { return mainForm_; }
     const std::vector<Form*>& forms() const { return forms_; }
 

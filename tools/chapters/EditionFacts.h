@@ -34,6 +34,6 @@ inline constexpr std::string_view kNowhereWord = "البنفسج";
 // footnote mark counting one each. The reader's plain text differs a
 // little: it numbers the marks, and a number can take two or three digits.
 inline constexpr std::array<std::size_t, kChapters> kTextLengths = {
-    883, 80349, 58267, 50149, 46143, 74187, 34150, 22108, 24119, 85225};
+    870, 80349, 58267, 50149, 46143, 74187, 34150, 22108, 24119, 85225};
 
 } // namespace edition::facts

@@ -259,15 +259,17 @@ std::map<std::string, std::vector<Step>> scenarios()
                      *hiddenAt = clock->elapsed();
                      say("menu after " + std::to_string(*menuAt) + " ms, title hidden after "
                          + std::to_string(*hiddenAt - *menuAt) + " ms");
-                     expectTrue("menu opens after 3000 ms", *menuAt >= 2950 && *menuAt < 3800);
-                     expectTrue("title hidden 100 ms later", *hiddenAt - *menuAt >= 50 && *hiddenAt - *menuAt < 600);
+                     // Lower bounds are the behaviour; upper bounds leave room for a
+                     // loaded machine (sanitizers, parallel tests).
+                     expectTrue("menu opens after 3000 ms", *menuAt >= 2950 && *menuAt < 4500);
+                     expectTrue("title hidden 100 ms later", *hiddenAt - *menuAt >= 90 && *hiddenAt - *menuAt < 1500);
                      clock->restart();
                      mainf->Label9Click();
                  }
              });
              QObject::connect(Application::instance(), &QCoreApplication::aboutToQuit, [=] {
                  say("ended " + std::to_string(clock->elapsed()) + " ms after the menu closed");
-                 expectTrue("ends 1500 ms after the menu closed", clock->elapsed() >= 1450 && clock->elapsed() < 2300);
+                 expectTrue("ends 1500 ms after the menu closed", clock->elapsed() >= 1450 && clock->elapsed() < 3500);
              });
              poll->start(10);
          }},

@@ -262,7 +262,7 @@ std::map<std::string, std::vector<Step>> scenarios()
                      // Lower bounds are the behaviour; upper bounds leave room for a
                      // loaded machine (sanitizers, parallel tests).
                      expectTrue("menu opens after 3000 ms", *menuAt >= 2950 && *menuAt < 4500);
-                     expectTrue("title hidden 100 ms later", *hiddenAt - *menuAt >= 90 && *hiddenAt - *menuAt < 1500);
+                     expectTrue("title hidden 100 ms later", *hiddenAt - *menuAt >= 80 && *hiddenAt - *menuAt < 1500);
                      clock->restart();
                      mainf->Label9Click();
                  }

@@ -220,14 +220,8 @@ struct Table {
 
 inline constexpr Table kTable;
 
-// A filter before the table (see RtfTokenizer::filterIndex): which
-// (length, first letter, second letter) any word has, for all words and
-// for those that change the plain text. It turns most unknown words away
-// before a look-up.
-inline constexpr std::size_t kFilterBits = RtfTokenizer::kFilterBits;
-
-constexpr std::size_t filterIndex(std::string_view name) { return RtfTokenizer::filterIndex(name); }
-
+// Filters before the table, for all words and for those that change the
+// plain text: they turn most unknown words away before a look-up.
 constexpr bool changesPlainText(ControlWord word)
 {
     switch (word) {
@@ -245,42 +239,24 @@ constexpr bool changesPlainText(ControlWord word)
     }
 }
 
-struct Filter {
-    std::array<std::uint64_t, (kFilterBits + 63) / 64> any{};
-    std::array<std::uint64_t, (kFilterBits + 63) / 64> plain{};
+constexpr RtfTokenizer::WordFilter makeFilter(bool plainTextOnly)
+{
+    RtfTokenizer::WordFilter filter;
+    for (const Entry& entry : kEntries)
+        if (!plainTextOnly || changesPlainText(entry.word))
+            filter.add(entry.name);
+    return filter;
+}
 
-    constexpr Filter()
-    {
-        for (const Entry& entry : kEntries) {
-            const std::size_t i = filterIndex(entry.name);
-            any[i / 64] |= std::uint64_t(1) << (i % 64);
-            if (changesPlainText(entry.word))
-                plain[i / 64] |= std::uint64_t(1) << (i % 64);
-        }
-    }
-};
-
-inline constexpr Filter kFilter;
+inline constexpr RtfTokenizer::WordFilter kAnyWord = makeFilter(false);
+inline constexpr RtfTokenizer::WordFilter kPlainTextWord = makeFilter(true);
 
 } // namespace control_words
 
-// The filter's bits for the tokenizer.
-inline const std::uint64_t* controlWordFilter(bool plainTextOnly)
+inline const RtfTokenizer::WordFilter& controlWordFilter(bool plainTextOnly)
 {
-    return plainTextOnly ? control_words::kFilter.plain.data() : control_words::kFilter.any.data();
+    return plainTextOnly ? control_words::kPlainTextWord : control_words::kAnyWord;
 }
-
-// False for a name no control word of the reader can have (or, with
-// plainTextOnly, none that changes the plain text); true may still miss.
-[[gnu::always_inline]] inline bool mayBeControlWord(std::string_view name, bool plainTextOnly)
-{
-    if (name.empty() || name.size() > RtfTokenizer::kMaxWordLength)
-        return false;
-    const std::size_t i = control_words::filterIndex(name);
-    const auto& bits = plainTextOnly ? control_words::kFilter.plain : control_words::kFilter.any;
-    return (bits[i / 64] >> (i % 64)) & 1;
-}
-
 
 // By name, with the key the tokenizer gave it (RtfTokenizer::wordKey).
 [[gnu::always_inline]] inline ControlWordInfo lookUpControlWord(std::string_view name, std::uint64_t key)

@@ -109,6 +109,8 @@ struct Frame {
     CharState chars;
     ParaState para;
     Destination destination = Destination::Body;
+    // By the picked font; none when a font word changed it, worked out when
+    // text comes (every run names its fonts several times over).
     const DecodeTable* decode = nullptr;
 };
 
@@ -208,7 +210,8 @@ std::u16string numberText(std::int32_t number);
 
 class RtfParser {
 public:
-    RtfParser(std::string_view input, bool rich) : tokens_(input), rich_(rich)
+    RtfParser(std::string_view input, bool rich)
+        : tokens_(input), rich_(rich), filter_(controlWordFilter(!rich))
     {
         body_.text.reserve(input.size() / 8);
         stack_.reserve(64);
@@ -251,6 +254,7 @@ private:
     // Fonts and colours
     const Font* fontByNumber(std::int32_t number) const;
     void updateDecode(Frame& frame);
+    const DecodeTable& decodeOf(Frame& frame);
     void resolveCodePages();
     void fontTableWord(ControlWord word, std::int32_t param);
     void fontTableText(const char16_t* chars, std::size_t count);
@@ -268,6 +272,7 @@ private:
 
     RtfTokenizer tokens_;
     const bool rich_;
+    const RtfTokenizer::WordFilter& filter_; // the words this reader acts on
     std::vector<Frame> stack_;
     DecodeTables decode_;
     int documentCodePage_ = kFallbackCodePage;
@@ -314,9 +319,8 @@ void RtfParser::run()
         return;
     // While fallback characters are being skipped every word counts, so
     // none may be stepped over unseen.
-    const std::uint64_t* filter = controlWordFilter(!rich_);
     while (!done_) {
-        t = tokens_.next(skipCount_ > 0 ? nullptr : filter);
+        t = tokens_.next(skipCount_ > 0 ? nullptr : &filter_);
         if (t.kind == Kind::End)
             break;
         if (skipCount_ > 0) {
@@ -427,6 +431,13 @@ inline void RtfParser::updateDecode(Frame& frame)
     frame.decode = font ? font->decode : documentDecode_;
 }
 
+inline const DecodeTable& RtfParser::decodeOf(Frame& frame)
+{
+    if (!frame.decode)
+        updateDecode(frame);
+    return *frame.decode;
+}
+
 void RtfParser::resolveCodePages()
 {
     documentDecode_ = decode_.forCodePage(documentCodePage_);
@@ -444,8 +455,6 @@ void RtfParser::resolveCodePages()
 
 void RtfParser::word(const Token& t)
 {
-    if (!mayBeControlWord(t.text, !rich_))
-        return;
     const ControlWordInfo info = lookUpControlWord(t.text, t.key);
     if (info.word == ControlWord::Unknown)
         return;
@@ -507,18 +516,18 @@ void RtfParser::word(const Token& t)
         defaultFont_ = param;
         if (c.font < 0) {
             c.font = param;
-            updateDecode(f);
+            f.decode = nullptr;
         }
         return;
     case ControlWord::Font:
         c.font = std::max(param, -1); // negative numbers name no font
-        updateDecode(f);
+        f.decode = nullptr;
         break;
     case ControlWord::AssocFont:
         if (assocForOtherScripts_)
             return;
         c.assocFont = std::max(param, -1);
-        updateDecode(f);
+        f.decode = nullptr;
         break;
     case ControlWord::HighOrDoubleByte:
         // \hich\af and \dbch\af name fonts for other scripts, not the
@@ -533,7 +542,7 @@ void RtfParser::word(const Token& t)
         c = CharState{};
         c.unicodeSkip = skip;
         c.font = defaultFont_;
-        updateDecode(f);
+        f.decode = nullptr;
         break;
     }
     case ControlWord::Bold: c.bold = on; break;
@@ -555,12 +564,12 @@ void RtfParser::word(const Token& t)
     case ControlWord::RtlChars:
         assocForOtherScripts_ = false;
         c.rtl = true;
-        updateDecode(f);
+        f.decode = nullptr;
         break;
     case ControlWord::LtrChars:
         assocForOtherScripts_ = false;
         c.rtl = false;
-        updateDecode(f);
+        f.decode = nullptr;
         break;
     case ControlWord::Hidden: c.hidden = on; break;
     case ControlWord::UnicodeSkip:
@@ -686,7 +695,7 @@ void RtfParser::text(std::string_view bytes)
         const std::size_t old = s.text.size();
         s.text.resize(old + bytes.size());
         char16_t* out = s.text.data() + old;
-        const DecodeTable& table = *f.decode;
+        const DecodeTable& table = decodeOf(f);
         for (char b : bytes)
             *out++ = table[static_cast<unsigned char>(b)];
         if (rich_)
@@ -694,11 +703,15 @@ void RtfParser::text(std::string_view bytes)
         return;
     }
     case Destination::FontTable: {
-        std::u16string chars;
-        chars.reserve(bytes.size());
-        for (char b : bytes)
-            chars += (*f.decode)[static_cast<unsigned char>(b)];
-        fontTableText(chars.data(), chars.size());
+        const DecodeTable& table = decodeOf(f);
+        char16_t chars[64];
+        while (!bytes.empty()) {
+            const std::size_t n = std::min(bytes.size(), std::size(chars));
+            for (std::size_t i = 0; i < n; ++i)
+                chars[i] = table[static_cast<unsigned char>(bytes[i])];
+            fontTableText(chars, n);
+            bytes.remove_prefix(n);
+        }
         return;
     }
     case Destination::ColorTable:
@@ -709,8 +722,8 @@ void RtfParser::text(std::string_view bytes)
 
 void RtfParser::hex(std::string_view escapes)
 {
-    const Frame& f = top();
-    const DecodeTable& table = *f.decode;
+    Frame& f = top();
+    const DecodeTable& table = decodeOf(f);
     const std::size_t count = escapes.size() / 4;
     if (f.destination == Destination::FontTable) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -1006,13 +1019,12 @@ void RtfParser::fontTableText(const char16_t* chars, std::size_t count)
 {
     if (!fontEntry_ || fontEntryDone_)
         return;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (chars[i] == u';') {
-            finishFontEntry();
-            fontEntryDone_ = true;
-            return;
-        }
-        fontEntry_->name16 += chars[i];
+    const char16_t* nameEnd = std::find(chars, chars + count, u';');
+    if (rich_) // a font's name shows only in the formats
+        fontEntry_->name16.append(chars, nameEnd);
+    if (nameEnd != chars + count) {
+        finishFontEntry();
+        fontEntryDone_ = true;
     }
 }
 
@@ -1020,10 +1032,12 @@ void RtfParser::finishFontEntry()
 {
     if (!fontEntry_)
         return;
-    trim(fontEntry_->name16);
-    fontEntry_->name = toUtf8(fontEntry_->name16);
-    fontEntry_->name16.clear();
-    fontEntry_->name16.shrink_to_fit();
+    if (rich_) {
+        trim(fontEntry_->name16);
+        fontEntry_->name = toUtf8(fontEntry_->name16);
+        fontEntry_->name16.clear();
+        fontEntry_->name16.shrink_to_fit();
+    }
     fontEntry_ = nullptr;
 }
 

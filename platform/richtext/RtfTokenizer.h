@@ -53,31 +53,50 @@ public:
     }
 
     // The byte of escape i in a Hex token.
-    static std::uint8_t escapeByte(std::string_view escapes, std::size_t i)
-    {
-        return std::uint8_t(hexValue(escapes[4 * i + 2]) << 4 | hexValue(escapes[4 * i + 3]));
-    }
+    static std::uint8_t escapeByte(std::string_view escapes, std::size_t i);
 
     explicit RtfTokenizer(std::string_view input)
         : begin_(input.data()), p_(input.data()), end_(input.data() + input.size())
     {
     }
 
+    // Which words a reader wants as tokens, by name: a bit for each hash
+    // of (wordKey, length). A set bit may be shared with other names; a
+    // clear one means no wanted word has that name.
+    class WordFilter {
+    public:
+        // \bin is always seen, for its data is no RTF.
+        constexpr WordFilter() { add("bin"); }
+
+        constexpr void add(std::string_view name)
+        {
+            const std::size_t i = bitOf(wordKey(name), name.size());
+            bits_[i / 64] |= std::uint64_t(1) << (i % 64);
+        }
+
+        bool mayHave(std::uint64_t key, std::size_t length) const
+        {
+            const std::size_t i = bitOf(key, length);
+            return (bits_[i / 64] >> (i % 64)) & 1;
+        }
+
+    private:
+        static constexpr int kBitsLog2 = 13;
+
+        static constexpr std::size_t bitOf(std::uint64_t key, std::size_t length)
+        {
+            return std::size_t(((key ^ length) * 0x9E3779B97F4A7C15ull) >> (64 - kBitsLog2));
+        }
+
+        std::array<std::uint64_t, (std::size_t(1) << kBitsLog2) / 64> bits_{};
+    };
+
     Token next() { return next(nullptr); }
 
-    // As next(), but words whose filterIndex bit is clear in `filter`
-    // (when given) are stepped over without a token: most words of a
-    // document change nothing for a given reader.
-    Token next(const std::uint64_t* filter);
-
-    // (length, first letter, second letter): a letter's low five bits tell
-    // it from the other letters, in either case.
-    static constexpr std::size_t kFilterBits = (kMaxWordLength + 1) * 32 * 32;
-    static constexpr std::size_t filterIndex(std::string_view name)
-    {
-        const std::size_t second = name.size() > 1 ? std::size_t(name[1] & 31) : 0;
-        return (name.size() * 32 + std::size_t(name[0] & 31)) * 32 + second;
-    }
+    // As next(), but words `filter` (when given) does not have are stepped
+    // over without a token: most words of a document change nothing for a
+    // given reader.
+    Token next(const WordFilter* filter);
 
     // Skips the rest of the group whose '{' was read last, through its
     // closing '}' (or the end of the input), without looking at words
@@ -95,6 +114,16 @@ public:
     }
 
 private:
+    // A control word's parts, from the first letter of its name on.
+    struct WordParts {
+        std::uint64_t key;
+        const char* nameEnd;
+        const char* paramEnd; // nameEnd when it has no number
+        const char* next;     // after the space that may end it
+    };
+    static bool scanWord(const char* start, const char* end, WordParts& word);
+
+    static const char* paramEnd(const char* p, const char* end);
     static const char* readParam(const char* p, const char* end, Token& token);
     void skipBinary(std::int32_t length);
 
@@ -126,13 +155,41 @@ inline constexpr std::array<std::uint8_t, 256> kClasses = makeClasses();
 constexpr bool isLetter(char c) { return unsigned((c | 0x20) - 'a') < 26u; }
 constexpr bool isDigit(char c) { return unsigned(c - '0') < 10u; }
 
+inline const char* skipLetters(const char* p, const char* end)
+{
+    while (p < end && isLetter(*p))
+        ++p;
+    return p;
+}
+
+inline const char* skipDigits(const char* p, const char* end)
+{
+    while (p < end && isDigit(*p))
+        ++p;
+    return p;
+}
+
+// hexValue by table, for the escapes that carry all of an Arabic text.
+inline constexpr std::array<std::int8_t, 256> kHexDigits = [] {
+    std::array<std::int8_t, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[std::size_t(c)] = std::int8_t(RtfTokenizer::hexValue(char(c)));
+    return digits;
+}();
+
+inline int hexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+
 inline bool isEscape(const char* p, const char* end)
 {
-    return end - p >= 4 && p[0] == '\\' && p[1] == '\'' && RtfTokenizer::hexValue(p[2]) >= 0
-        && RtfTokenizer::hexValue(p[3]) >= 0;
+    return end - p >= 4 && p[0] == '\\' && p[1] == '\'' && (hexDigit(p[2]) | hexDigit(p[3])) >= 0;
 }
 
 } // namespace rtf_detail
+
+inline std::uint8_t RtfTokenizer::escapeByte(std::string_view escapes, std::size_t i)
+{
+    return std::uint8_t(rtf_detail::hexDigit(escapes[4 * i + 2]) << 4 | rtf_detail::hexDigit(escapes[4 * i + 3]));
+}
 
 inline void RtfTokenizer::skipBinary(std::int32_t length)
 {
@@ -140,19 +197,41 @@ inline void RtfTokenizer::skipBinary(std::int32_t length)
     p_ += length <= 0 ? 0 : (std::size_t(length) < left ? std::size_t(length) : left);
 }
 
-// One number after a control word: sign and digits, all consumed.
+// The end of the number after a control word (sign and digits), or p
+// when there is none: a sign alone is no number.
+inline const char* RtfTokenizer::paramEnd(const char* p, const char* end)
+{
+    const char* digits = p + (p < end && *p == '-');
+    const char* q = rtf_detail::skipDigits(digits, end);
+    return q == digits ? p : q;
+}
+
+// Whether a control word's name begins at `start`, and if so its parts.
+[[gnu::always_inline]] inline bool RtfTokenizer::scanWord(const char* start, const char* end, WordParts& word)
+{
+    if (start >= end || !rtf_detail::isLetter(*start))
+        return false;
+    word.nameEnd = rtf_detail::skipLetters(start + 1, end);
+    const std::size_t length = std::size_t(word.nameEnd - start);
+    if (end - start >= 8) {
+        std::memcpy(&word.key, start, 8);
+        if (length < 8)
+            word.key &= (std::uint64_t(1) << (8 * length)) - 1;
+    } else {
+        word.key = wordKey(std::string_view(start, length));
+    }
+    word.paramEnd = paramEnd(word.nameEnd, end);
+    word.next = word.paramEnd + (word.paramEnd < end && *word.paramEnd == ' ');
+    return true;
+}
+
 inline const char* RtfTokenizer::readParam(const char* p, const char* end, Token& token)
 {
-    const char* q = p;
-    if (q < end && *q == '-')
-        ++q;
-    if (q >= end || !rtf_detail::isDigit(*q))
-        return p;
-    do
-        ++q;
-    while (q < end && rtf_detail::isDigit(*q));
-    token.hasParam = true;
-    token.digits = std::string_view(p, std::size_t(q - p));
+    const char* q = paramEnd(p, end);
+    if (q != p) {
+        token.hasParam = true;
+        token.digits = std::string_view(p, std::size_t(q - p));
+    }
     return q;
 }
 
@@ -173,7 +252,7 @@ inline std::int32_t RtfTokenizer::Token::param() const
     return negative ? -std::int32_t(v) : std::int32_t(v);
 }
 
-[[gnu::always_inline]] inline RtfTokenizer::Token RtfTokenizer::next(const std::uint64_t* filter)
+[[gnu::always_inline]] inline RtfTokenizer::Token RtfTokenizer::next(const WordFilter* filter)
 {
     Token token;
     const char* p = p_;
@@ -181,47 +260,33 @@ inline std::int32_t RtfTokenizer::Token::param() const
     while (p < end) {
         const char c = *p;
         if (c == '\\') {
-            if (p + 1 >= end) {
-                p = end;
-                break;
-            }
-            const char d = p[1];
-            if (rtf_detail::isLetter(d)) {
-                const char* start = ++p;
-                do
-                    ++p;
-                while (p < end && rtf_detail::isLetter(*p));
-                const std::size_t length = std::size_t(p - start);
+            const char* start = p + 1;
+            WordParts word;
+            if (scanWord(start, end, word)) {
+                const std::size_t length = std::size_t(word.nameEnd - start);
+                p = word.next;
+                if (filter && !filter->mayHave(word.key, length))
+                    continue;
+                p_ = p;
                 token.kind = Kind::Word;
                 token.text = std::string_view(start, length);
-                p = readParam(p, end, token);
-                if (p < end && *p == ' ')
-                    ++p;
-                p_ = p;
-                if (length == 3 && start[0] == 'b' && start[1] == 'i' && start[2] == 'n') {
+                token.key = word.key;
+                if (word.paramEnd != word.nameEnd) {
+                    token.hasParam = true;
+                    token.digits = std::string_view(word.nameEnd, std::size_t(word.paramEnd - word.nameEnd));
+                }
+                if (length == 3 && word.key == wordKey("bin")) {
                     token.kind = Kind::Binary;
                     skipBinary(token.param());
                     token.text = std::string_view(p, std::size_t(p_ - p));
-                    return token;
-                }
-                if (filter && length <= kMaxWordLength) {
-                    const std::size_t i = filterIndex(token.text);
-                    if (!((filter[i / 64] >> (i % 64)) & 1)) {
-                        token.hasParam = false;
-                        continue;
-                    }
-                }
-                if (end - start >= 8) {
-                    std::uint64_t key;
-                    std::memcpy(&key, start, 8);
-                    if (length < 8)
-                        key &= (std::uint64_t(1) << (8 * length)) - 1;
-                    token.key = key;
-                } else {
-                    token.key = wordKey(token.text);
                 }
                 return token;
             }
+            if (start >= end) {
+                p = end;
+                break;
+            }
+            const char d = *start;
             if (d == '\'') {
                 if (!rtf_detail::isEscape(p, end)) {
                     // A broken escape is dropped; what follows it is read as usual.

@@ -488,19 +488,30 @@ void RtfParser::word(const Token& t)
     case ControlWord::SkipDestination:
         skipRestOfGroup();
         return;
+    // A destination opens only from the body: one inside another (a note
+    // inside a note, a font table inside a note) does not show, and its
+    // group is skipped, so that every destination ends where it began.
     case ControlWord::FontTable:
+        if (f.destination != Destination::Body) {
+            skipRestOfGroup();
+            return;
+        }
         f.destination = Destination::FontTable;
         fontEntry_ = nullptr;
         return;
     case ControlWord::ColorTable:
+        if (f.destination != Destination::Body) {
+            skipRestOfGroup();
+            return;
+        }
         f.destination = Destination::ColorTable;
         colorEntry_ = {};
         return;
     case ControlWord::Footnote:
         if (stack_.size() == 1)
             return;
-        if (f.destination == Destination::Note) {
-            skipRestOfGroup(); // a note inside a note does not show
+        if (f.destination != Destination::Body) {
+            skipRestOfGroup();
             return;
         }
         f.destination = Destination::Note;

@@ -81,6 +81,11 @@ const BadCase kBadCases[] = {
     // 1000 groups with the document's own.
     {"NestingJustInsideTheLimit", "{\\rtf1 " + nested(999, "x") + "}", "x"},
     {"NestingJustBeyondTheLimit", "{\\rtf1 " + nested(1000, "x") + "y}", "y"},
+    // Destinations inside one another: the inner one's group is skipped.
+    {"FontTableInsideNote", R"({\rtf1 a{\footnote b\fonttbl c}d})", "ad\n\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\n1 b"},
+    {"FontTableInsideNoteUnclosed", "{\\rtf1 {\\footnote\xff\\fonttbl}{\\footnote\\par", "\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\n1 \u00FF\n2 "},
+    {"NoteInsideFontTable", R"({\rtf1 {\fonttbl{\f0 A;}\footnote x}b})", "b"},
+    {"ColourTableInsideNote", R"({\rtf1 {\footnote n{\colortbl;\red1;}m}})", "\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\n1 nm"},
     {"DeepFootnoteNesting", "{\\rtf1 a" + repeated(2000, "{\\footnote b") + std::string(2000, '}') + "}", "a\n\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\n1 b"},
 };
 

@@ -4,6 +4,7 @@
 // fixtures and a check of the model's invariants.
 
 #include "platform/richtext/RichDocument.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,16 @@ inline const CharFormat& formatAt(const RichDocument& doc, std::int32_t at)
     static const CharFormat none;
     ADD_FAILURE() << "no run at " << at;
     return none;
+}
+
+// What every reading must give: the expected text, the same text from the
+// plain-text path, and a sound model.
+inline void expectReads(const std::string& bytes, const char* expected)
+{
+    const RichDocument model = readRtf(bytes);
+    EXPECT_EQ(utf8(model.text), expected);
+    EXPECT_EQ(readRtfPlainText(bytes), model.text) << "the plain text must be the model's";
+    expectWellFormed(model);
 }
 
 } // namespace richtext::test

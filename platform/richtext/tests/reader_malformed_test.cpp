@@ -40,10 +40,7 @@ class Malformed : public ::testing::TestWithParam<BadCase> {};
 TEST_P(Malformed, ReadsWhatCanBeRead)
 {
     const BadCase& c = GetParam();
-    const RichDocument model = readRtf(c.rtf);
-    EXPECT_EQ(utf8(model.text), c.expected);
-    EXPECT_EQ(readRtfPlainText(c.rtf), model.text);
-    test::expectWellFormed(model);
+    test::expectReads(c.rtf, c.expected);
 }
 
 const BadCase kBadCases[] = {

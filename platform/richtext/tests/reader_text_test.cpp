@@ -41,10 +41,7 @@ class ReaderText : public ::testing::TestWithParam<TextCase> {};
 TEST_P(ReaderText, GivesText)
 {
     const TextCase& c = GetParam();
-    const RichDocument model = readRtf(c.rtf);
-    EXPECT_EQ(utf8(model.text), c.expected);
-    EXPECT_EQ(readRtfPlainText(c.rtf), model.text) << "the plain text must be the model's";
-    test::expectWellFormed(model);
+    test::expectReads(c.rtf, c.expected);
 }
 
 const TextCase kTextCases[] = {
@@ -159,10 +156,7 @@ class NotRtf : public ::testing::TestWithParam<PlainCase> {};
 TEST_P(NotRtf, IsWindows1256PlainText)
 {
     const PlainCase& c = GetParam();
-    const RichDocument model = readRtf(c.bytes);
-    EXPECT_EQ(utf8(model.text), c.expected);
-    EXPECT_EQ(readRtfPlainText(c.bytes), model.text);
-    test::expectWellFormed(model);
+    test::expectReads(c.bytes, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

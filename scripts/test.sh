@@ -33,6 +33,7 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITAB_B
 cmake --build build/release -j "$jobs"
 run_tests build/release
 bash scripts/package-check.sh build/release
+bash scripts/publisher-example.sh
 
 echo "== sanitizer build"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKITAB_SANITIZE=ON -DKITAB_BENCH=OFF

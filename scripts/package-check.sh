@@ -33,6 +33,26 @@ rm -rf "$build/package"
 deb=$(echo "$build"/package/kitab_*_"$arch".deb)
 [ -f "$deb" ] || { echo "FAIL: cpack made no package"; exit 1; }
 scratch=$(mktemp -d "$build/package/check.XXXXXX")
+xvfb= app=
+# Purges kitab and whatever its install brought in, once the install began.
+remove_installed() {
+  [ -f "$scratch/before" ] || return 0
+  dpkg-query -W -f='${Package}\n' | sort >"$scratch/after"
+  local added
+  added=$(comm -13 "$scratch/before" "$scratch/after")
+  rm -f "$scratch/before"
+  [ -n "$added" ] || return 0
+  echo "== package: remove" $added
+  # shellcheck disable=SC2086
+  "${sudo_cmd[@]}" dpkg --purge $added >/dev/null
+}
+cleanup() {
+  if [ -n "$app" ]; then kill -9 "$app" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  remove_installed
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
 
 echo "== package: control data and files of $(basename "$deb")"
 dpkg-deb -I "$deb"
@@ -69,21 +89,6 @@ if dpkg-query -W -f='${Status}' kitab 2>/dev/null | grep -q 'ok installed'; then
   exit 1
 fi
 dpkg-query -W -f='${Package}\n' | sort >"$scratch/before"
-xvfb= app=
-cleanup() {
-  [ -n "$app" ] && kill -9 "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  dpkg-query -W -f='${Package}\n' | sort >"$scratch/after"
-  local added
-  added=$(comm -13 "$scratch/before" "$scratch/after")
-  if [ -n "$added" ]; then
-    echo "== package: remove $(echo $added)"
-    # shellcheck disable=SC2086
-    "${sudo_cmd[@]}" dpkg --purge $added >/dev/null
-  fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
 export DEBIAN_FRONTEND=noninteractive
 # apt-get takes the file like dpkg -i and fetches any dependency missing here.
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=120 "$deb" >/dev/null
@@ -118,24 +123,38 @@ windows() {
   done
 }
 ms() { echo $(( ($(date +%s%N) - started) / 1000000 )); }
-wait_for() { # SIZE LIMIT_MS: the time in ms at which a window of SIZE showed
-  while [ "$(ms)" -lt "$2" ]; do
-    windows | grep -qx "$1" && { ms; return 0; }
+# Waits for a window of SIZE until LIMIT ms; prints when the last look that
+# missed it began (MISS, the first time given) and when the look that found
+# it ended: the window showed between the two.
+wait_for() { # SIZE LIMIT MISS
+  local miss=$3 start
+  while start=$(ms); [ "$start" -lt "$2" ]; do
+    if windows | grep -qx "$1"; then
+      echo "$miss $(ms)"
+      return 0
+    fi
+    miss=$start
     sleep 0.05
   done
   return 1
 }
-if splash=$(wait_for 552x316 8000); then
-  echo "title picture 552x316 after $splash ms"
-  windows | grep -qx 640x480 && fail "the main menu showed together with the title picture"
-  if menu=$(wait_for 640x480 $((splash + 6000))); then
-    echo "main menu 640x480 after $menu ms"
-    [ $((menu - splash)) -ge 2500 ] || fail "the main menu came $((menu - splash)) ms after the title picture, not 3 s"
+if found=$(wait_for 552x316 15000 0); then
+  read -r splash_miss splash_hit <<<"$found"
+  echo "title picture 552x316 after $splash_miss to $splash_hit ms"
+  menu_miss=$(ms)
+  if windows | grep -qx 640x480; then
+    fail "the main menu showed together with the title picture"
+  elif found=$(wait_for 640x480 $((splash_hit + 8000)) "$menu_miss"); then
+    read -r menu_miss menu_hit <<<"$found"
+    echo "main menu 640x480 $((menu_miss - splash_hit)) to $((menu_hit - splash_miss)) ms after the title picture"
+    # 3 s, with room for the timer's tick and a loaded machine.
+    [ $((menu_hit - splash_miss)) -ge 2800 ] && [ $((menu_miss - splash_hit)) -le 4500 ] ||
+      fail "the main menu did not come 3 s after the title picture"
   else
-    fail "no 640x480 main menu within 6 s of the title picture; windows: $(windows | tr '\n' ' ')"
+    fail "no 640x480 main menu within 8 s of the title picture; windows: $(windows | tr '\n' ' ')"
   fi
 else
-  fail "no 552x316 title picture within 8 s; windows: $(windows | tr '\n' ' ')"
+  fail "no 552x316 title picture within 15 s; windows: $(windows | tr '\n' ' ')"
 fi
 
 # Whatever the running program mapped must come with the package's
@@ -162,6 +181,10 @@ wait "$app" || code=$?
 app=
 [ $code -eq 0 ] || fail "the program ended with $code after SIGTERM, not 0"
 
+remove_installed
+if dpkg-query -W -f='${Status}' kitab 2>/dev/null | grep -q 'ok installed' || [ -e /usr/bin/kitab ]; then
+  fail "kitab is still installed after its removal"
+fi
 if [ $status -eq 0 ]; then
   echo "package check passed"
 fi

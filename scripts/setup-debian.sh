@@ -16,6 +16,9 @@ packages=(
   fontconfig
   # looking at the windows without a display
   xvfb xauth x11-utils xdotool imagemagick
+  # installing and packaging: the desktop entry's and metainfo's validators,
+  # and what cpack needs for the package's dependency list
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

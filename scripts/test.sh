@@ -32,6 +32,8 @@ echo "== normal build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITAB_BENCH=ON
 cmake --build build/release -j "$jobs"
 run_tests build/release
+bash scripts/package-check.sh build/release
+bash scripts/publisher-example.sh
 
 echo "== sanitizer build"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKITAB_SANITIZE=ON -DKITAB_BENCH=OFF

@@ -1,0 +1,25 @@
+// Chooses each chapter in the reader's list as a user would and prints what
+// the reader then shows: "== chapter N", the chapter's text, UTF-8.
+//   QT_QPA_PLATFORM=offscreen kitab-reader-probe
+#include "app/forms.h"
+#include "book/book.h"
+#include "platform/ui/Application.h"
+
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    platform::Application app(argc, argv);
+    createForms(app);
+    bookf->show();
+    platform::ListBox* list = bookf->ListBox1;
+    for (int entry = 0; entry < list->count(); ++entry) {
+        list->scrollToItem(list->item(entry));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(entry)).center());
+        const QByteArray text = QString::fromStdU16String(bookf->RichEdit1->text()).toUtf8();
+        std::printf("== chapter %d\n%s\n", entry + 1, text.constData());
+    }
+    return 0;
+}

@@ -288,14 +288,14 @@ void Application::previewKey(QObject* receiver, QEvent* event)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    // Every handler runs through handle(); this catches what a Qt override
-    // of a window class might throw.
     // A termination signal takes effect before any input queued behind it,
     // and input waiting when the loops are to end is not handled.
     if (QThread::currentThread() == thread() && SignalPipe::taken())
         terminate();
     if (terminated_ && isUserInput(event))
         return true;
+    // Every handler runs through handle(); this catches what a Qt override
+    // of a window class might throw.
     try {
         if (event->type() == QEvent::KeyPress)
             previewKey(receiver, event);

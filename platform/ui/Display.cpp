@@ -1,5 +1,7 @@
 #include "platform/ui/Display.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string_view>
 #include <sys/socket.h>
@@ -33,7 +35,9 @@ std::vector<std::string> platformsToTry(int argc, char** argv)
     if (names.empty())
         names = environment("QT_QPA_PLATFORM");
     if (names.empty()) {
-        const bool gnome = environment("XDG_CURRENT_DESKTOP").find("GNOME") != std::string::npos;
+        std::string desktops = environment("XDG_CURRENT_DESKTOP") + ":" + environment("XDG_SESSION_DESKTOP");
+        std::transform(desktops.begin(), desktops.end(), desktops.begin(), [](unsigned char c) { return std::tolower(c); });
+        const bool gnome = desktops.find("gnome") != std::string::npos;
         names = environment("XDG_SESSION_TYPE") == "wayland" && !gnome ? "wayland;xcb" : "xcb";
     }
     std::vector<std::string> platforms;

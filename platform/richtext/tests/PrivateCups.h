@@ -89,7 +89,8 @@ public:
     const std::string& problem() const { return problem_; }
     const std::string& socket() const { return socket_; }
 
-    // A queue printing to device, with a PPD file or none (a raw queue).
+    // A queue printing to device, with a PPD file or none (a raw queue),
+    // made the server's default.
     bool addQueue(const std::string& name, const std::string& device = "file:///dev/null",
                   const std::string& ppd = {})
     {

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -20,15 +21,15 @@ class Copy {
 public:
     explicit Copy(int chapter)
     {
+        // Close-on-exec, so that the other copy holds no end of this one's.
         int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0)
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe");
         std::fflush(nullptr);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
-            ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
             const std::string n = std::to_string(chapter);
             ::execl(CONTENT_COPY_PROBE, CONTENT_COPY_PROBE, n.c_str(), static_cast<char*>(nullptr));
             std::_Exit(127);

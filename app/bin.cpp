@@ -1,8 +1,11 @@
-// The program unit: the five windows, then the message loop.
+// The program unit: this copy's temporary folder, the five windows, then the
+// message loop.
 #include "app/forms.h"
+#include "content/TemporaryFolder.h"
 #include "platform/ui/Application.h"
 
 int main(int argc, char** argv)
 {
+    content::takeTemporaryFolder();
     return platform::Application::main(argc, argv, createForms);
 }

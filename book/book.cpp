@@ -106,7 +106,7 @@ void Tbookf::ListBox1Click()
     content::createFolder();
     const int n = ListBox1->itemIndex() + 1;
     content::ExtractChapter(n);
-    RichEdit1->loadFromFile(content::chapterFilePath().string());
+    RichEdit1->loadFromFile(content::temporaryFolder(), content::chapterFileName);
     RichEdit1->scrollCaret();
     content::deleteChapterFile();
 }

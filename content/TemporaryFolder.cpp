@@ -9,9 +9,25 @@ std::string pageFileName(int k)
     return std::to_string(k) + ".htm";
 }
 
-PrivateFolder temporaryFolder()
+namespace {
+
+platform::CopyFolder& copyFolder()
 {
-    return PrivateFolder::forUser(folderName);
+    // Destroyed when the program ends normally, signals included.
+    static platform::CopyFolder folder(PrivateFolder::forUser(folderName));
+    return folder;
+}
+
+} // namespace
+
+void takeTemporaryFolder()
+{
+    copyFolder();
+}
+
+const PrivateFolder& temporaryFolder()
+{
+    return copyFolder().folder();
 }
 
 std::filesystem::path chapterFilePath(const PrivateFolder& folder)
@@ -41,7 +57,7 @@ void createFolder(const PrivateFolder& folder)
 
 void createFolder()
 {
-    createFolder(temporaryFolder());
+    copyFolder().create();
 }
 
 void createFolderIfMissing(const PrivateFolder& folder)
@@ -52,7 +68,8 @@ void createFolderIfMissing(const PrivateFolder& folder)
 
 void createFolderIfMissing()
 {
-    createFolderIfMissing(temporaryFolder());
+    if (!folderExists())
+        createFolder();
 }
 
 bool folderExists(const PrivateFolder& folder)

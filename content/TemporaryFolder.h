@@ -7,9 +7,10 @@
 #include <string_view>
 
 // The one folder through which documents pass to the views, and its files.
-// It is the user's own ($XDG_RUNTIME_DIR/kitab, else kitab-<uid> in the
-// system's temporary folder), never a folder shared between users. The
-// overloads that take a folder are for tests; the program has no other.
+// It is this running copy's own folder inside the user's ($XDG_RUNTIME_DIR/
+// kitab, else kitab-<uid> in the system's temporary folder), never a folder
+// shared between users or between copies. The overloads that take a folder
+// are for tests; the program has no other.
 namespace content {
 
 inline constexpr std::string_view folderName = "kitab";
@@ -18,7 +19,10 @@ inline constexpr std::string_view chapterFileName = "5.rtf";
 // "1.htm", "2.htm", "3.htm" for pages 1 to 3.
 std::string pageFileName(int k);
 
-platform::PrivateFolder temporaryFolder();
+// Makes this copy's folder at start-up, removing those of copies that are
+// gone; the folder goes again, with its files, when the program ends.
+void takeTemporaryFolder();
+const platform::PrivateFolder& temporaryFolder();
 
 std::filesystem::path chapterFilePath(const platform::PrivateFolder& folder);
 std::filesystem::path chapterFilePath();

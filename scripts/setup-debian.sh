@@ -8,9 +8,15 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   zlib1g-dev libjpeg62-turbo-dev
+  # the display check before Qt starts
+  libxcb1-dev
+  # the print system's answer to a job
+  libcups2-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   poppler-utils libreoffice-writer-nogui
+  # a print system of the tests' own (a private cupsd and its tools)
+  cups-daemon cups-client
   # fonts for the documents' Windows font names
   fonts-hosny-amiri fonts-sil-scheherazade fonts-noto-core fonts-liberation2 fonts-dejavu-core fonts-kacst
   fontconfig

@@ -8,20 +8,25 @@
 #include "app/main.h"
 #include "app/splash.h"
 #include "book/book.h"
+#include "content/Extraction.h"
+#include "content/TemporaryFolder.h"
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDirIterator>
 #include <QIcon>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -239,11 +244,20 @@ std::map<std::string, std::vector<Step>> scenarios()
         {0, [] { fire(splashf->Timer2); }},
     };
 
-    s["SIGTERM in the menu ends without farewell"] = {
-        {0, noteFormClose},
-        {0, [] { fire(splashf->Timer1); }},
-        {0, [] { std::raise(SIGTERM); }},
-    };
+    // The chapter file is left behind as a search run leaves it.
+    for (const auto& [name, number] : {std::pair{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}}) {
+        const int signal = number;
+        s[std::string(name) + " in the menu ends without farewell"] = {
+            {0, noteFormClose},
+            {0, [] { fire(splashf->Timer1); }},
+            {0, [] {
+                 content::createFolder();
+                 content::ExtractChapter(10);
+                 expectTrue("chapter file there", std::filesystem::exists(content::chapterFilePath()));
+             }},
+            {0, [signal] { std::raise(signal); }},
+        };
+    }
 
     s["real time: 3000, 100 and 1500 ms"] = {
         {0, [] {
@@ -316,7 +330,9 @@ private slots:
         QTest::newRow("reader") << "reader runs modally from the menu" << 0 << 6 << true;
         QTest::newRow("reader shown") << "reader shown without being modal refuses the contents hot-spot" << 0 << 3 << true;
         QTest::newRow("minimise") << "minimise reaches every window" << 0 << 3 << true;
-        QTest::newRow("SIGTERM") << "SIGTERM in the menu ends without farewell" << 0 << 0 << false;
+        QTest::newRow("SIGTERM") << "SIGTERM in the menu ends without farewell" << 0 << 1 << false;
+        QTest::newRow("SIGINT") << "SIGINT in the menu ends without farewell" << 0 << 1 << false;
+        QTest::newRow("SIGHUP") << "SIGHUP in the menu ends without farewell" << 0 << 1 << false;
         QTest::newRow("real time") << "real time: 3000, 100 and 1500 ms" << 0 << 3 << true;
     }
 
@@ -325,7 +341,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, exitCode);
         QFETCH(int, checks);
+        // Each run has a runtime folder of its own, to see what it leaves.
+        QTemporaryDir runtime;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
         QProcess child;
+        child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {"--scenario", name});
         QVERIFY(child.waitForFinished(30000));
@@ -338,8 +359,17 @@ private slots:
         QCOMPARE(lines.filter(QRegularExpression("^ok ")).size(), checks);
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), exitCode);
-        if (name.startsWith("SIGTERM"))
-            QVERIFY2(!out.contains("FormClose"), "no farewell after SIGTERM");
+        if (name.startsWith("SIG"))
+            QVERIFY2(!out.contains("FormClose"), "no farewell after a signal");
+        QStringList left;
+        for (QDirIterator it(runtime.path() + "/kitab", QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString entry = it.next().mid(runtime.path().size() + 7);
+            if (entry != "lock")
+                left << entry;
+        }
+        QCOMPARE(left, QStringList());
     }
 
     void startupFailureEndsWithCodeOne()

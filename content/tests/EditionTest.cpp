@@ -62,24 +62,29 @@ TEST_F(Edition, ShortChapterAfterTheLongest)
     EXPECT_EQ(fs::file_size(content::chapterFilePath(folder)), 11288u);
 }
 
-// The program's own overloads go to the user's folder; pointed at a scratch
-// runtime folder here so that the test leaves the real one alone.
-TEST(ProgramFolder, OperationsWithoutArgumentsUseTheUsersFolder)
+// The program's own overloads go to this copy's folder inside the user's;
+// pointed at a scratch runtime folder here so that the test leaves the real
+// one alone.
+TEST(ProgramFolder, OperationsWithoutArgumentsUseThisCopysFolder)
 {
     testsupport::ScratchDir runtime;
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     const std::string restore = saved ? saved : "";
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
 
-    EXPECT_EQ(content::temporaryFolder().path(), runtime.path() / "kitab");
+    content::takeTemporaryFolder(); // as at start-up
+    const fs::path own = content::temporaryFolder().path();
+    EXPECT_EQ(own.parent_path(), runtime.path() / "kitab");
+    EXPECT_TRUE(content::folderExists());
+    fs::remove_all(runtime.path() / "kitab"); // removed while the program runs
     EXPECT_FALSE(content::folderExists());
     content::createFolderIfMissing();
     EXPECT_TRUE(content::folderExists());
     content::ExtractChapter(10);
-    EXPECT_EQ(content::chapterFilePath(), runtime.path() / "kitab" / "5.rtf");
+    EXPECT_EQ(content::chapterFilePath(), own / "5.rtf");
     EXPECT_EQ(fs::file_size(content::chapterFilePath()), 501457u);
     content::CopyPage(3);
-    EXPECT_EQ(content::pageFilePath(3), runtime.path() / "kitab" / "3.htm");
+    EXPECT_EQ(content::pageFilePath(3), own / "3.htm");
     EXPECT_TRUE(content::deleteChapterFile());
     EXPECT_TRUE(content::deletePageFile(3));
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -287,6 +288,61 @@ INSTANTIATE_TEST_SUITE_P(Links, PlantedLink, testing::Values(
     PlantCase{"pageFile", true, false},
     PlantCase{"folderForChapter", false, true},
     PlantCase{"folderForPage", true, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Other files planted where the files go. A pipe would block the opening
+// for ever, so each attempt runs in a child that an alarm ends.
+enum class Plant { pipe, hardLinkToAUsersFile, otherUsersFile };
+
+struct PlantedFileCase {
+    const char* label;
+    Plant plant;
+    bool page;
+};
+
+class PlantedFile : public Extraction, public testing::WithParamInterface<PlantedFileCase> {};
+
+TEST_P(PlantedFile, IsRefusedWithoutBlockingOrWritingThroughIt)
+{
+    const PlantedFileCase& c = GetParam();
+    if (c.plant == Plant::otherUsersFile && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const std::string name = c.page ? "1.htm" : "5.rtf";
+    const fs::path at = folder.path() / name;
+    fs::path victim = scratch.path() / "elsewhere";
+    writeFile(victim, "victim");
+    switch (c.plant) {
+    case Plant::pipe:
+        ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+        break;
+    case Plant::hardLinkToAUsersFile:
+        fs::create_hard_link(victim, at);
+        break;
+    case Plant::otherUsersFile:
+        writeFile(at, "victim");
+        ASSERT_EQ(::chown(at.c_str(), testsupport::unprivilegedId, testsupport::unprivilegedId), 0);
+        victim = at;
+        break;
+    }
+    const int code = testsupport::runInChild([&] {
+        ::alarm(10);
+        const auto failure = c.page ? copyPage(1, edition().module()) : extract(2);
+        return failure == "Cannot create file " + at.string() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << (code == 128 + SIGALRM ? "blocked" : "not refused");
+    if (c.plant == Plant::pipe) {
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(at)));
+    } else {
+        EXPECT_EQ(readFile(victim), "victim");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, PlantedFile, testing::Values(
+    PlantedFileCase{"pipeForChapter", Plant::pipe, false},
+    PlantedFileCase{"pipeForPage", Plant::pipe, true},
+    PlantedFileCase{"hardLinkForChapter", Plant::hardLinkToAUsersFile, false},
+    PlantedFileCase{"hardLinkForPage", Plant::hardLinkToAUsersFile, true},
+    PlantedFileCase{"otherUsersFileForChapter", Plant::otherUsersFile, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class FolderChecks : public Extraction, public testing::WithParamInterface<mode_t> {};

@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -51,10 +54,102 @@ void OutputFile::write(std::span<const unsigned char> bytes)
     }
 }
 
+namespace {
+
+constexpr char lockName[] = "lock";
+constexpr std::string_view copyPrefix = "copy-";
+
+bool ownRegularFile(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Makes room for a new file at leaf: nothing there, or an old file that may
+// be replaced, which is removed. The old file is looked at, never opened, so
+// that a pipe cannot block and no link is followed. Creating anew rather than
+// truncating also spares the wait for the old file's pages still being
+// written back.
+bool makeRoom(int dir, const char* leaf)
+{
+    struct stat st {};
+    if (::fstatat(dir, leaf, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!ownRegularFile(st) || st.st_nlink != 1 || (st.st_mode & S_IWUSR) == 0)
+        return false;
+    return ::unlinkat(dir, leaf, 0) == 0 || errno == ENOENT;
+}
+
+FileDescriptor openDirectory(int dir, const char* leaf)
+{
+    FileDescriptor sub(::openat(dir, leaf, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!sub.valid() || ::fstat(sub.get(), &st) != 0 || st.st_uid != ::geteuid())
+        return {};
+    return sub;
+}
+
+// A lock on the file "lock" in dir, made where missing; how is flock's
+// (LOCK_NB: none when another holds it). Invalid when it cannot be had.
+FileDescriptor lockIn(int dir, int how)
+{
+    FileDescriptor fd(::openat(dir, lockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !ownRegularFile(st))
+        return {};
+    while (::flock(fd.get(), how) != 0) {
+        if (errno != EINTR)
+            return {};
+    }
+    return fd;
+}
+
+std::vector<std::string> entriesOf(int dir)
+{
+    std::vector<std::string> names;
+    DIR* listing = ::fdopendir(::dup(dir));
+    if (!listing)
+        return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    ::closedir(listing);
+    return names;
+}
+
+// With the user's folder locked: removes each copy's folder whose lock
+// nobody holds, with the files in it.
+void removeGoneCopies(int user)
+{
+    for (const std::string& name : entriesOf(user)) {
+        if (!name.starts_with(copyPrefix))
+            continue;
+        const FileDescriptor folder = openDirectory(user, name.c_str());
+        if (!folder.valid() || !lockIn(folder.get(), LOCK_EX | LOCK_NB).valid())
+            continue;
+        for (const std::string& file : entriesOf(folder.get()))
+            ::unlinkat(folder.get(), file.c_str(), 0);
+        ::unlinkat(user, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+std::string copyName(int attempt)
+{
+    std::string name(copyPrefix);
+    name += std::to_string(::getpid());
+    if (attempt > 0)
+        name += '-' + std::to_string(attempt);
+    return name;
+}
+
+} // namespace
+
 PrivateFolder PrivateFolder::forUser(std::string_view name)
 {
+    // Only an absolute path counts, as the base-directory rules say.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime)
+    if (runtime && *runtime == '/')
         return PrivateFolder(std::filesystem::path(runtime) / name);
     std::string leaf(name);
     leaf += '-';
@@ -92,14 +187,28 @@ OutputFile PrivateFolder::createFile(std::string_view name) const
 {
     std::filesystem::path path = filePath(name);
     const FileDescriptor dir = open();
-    if (!dir.valid())
-        throw Failure::format("Cannot create file %s", path.string());
     const std::string leaf(name);
+    if (!dir.valid() || !makeRoom(dir.get(), leaf.c_str()))
+        throw Failure::format("Cannot create file %s", path.string());
+    // O_EXCL: whatever took the name since is not written through.
     FileDescriptor fd(::openat(dir.get(), leaf.c_str(),
-                               O_CREAT | O_TRUNC | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600));
+                               O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600));
     if (!fd.valid())
         throw Failure::format("Cannot create file %s", path.string());
     return OutputFile(std::move(fd), std::move(path));
+}
+
+FileDescriptor PrivateFolder::openFile(std::string_view name) const noexcept
+{
+    const FileDescriptor dir = open();
+    if (!dir.valid())
+        return {};
+    const std::string leaf(name);
+    FileDescriptor fd(::openat(dir.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !ownRegularFile(st))
+        return {};
+    return fd;
 }
 
 bool PrivateFolder::remove(std::string_view name) const noexcept
@@ -109,6 +218,52 @@ bool PrivateFolder::remove(std::string_view name) const noexcept
         return false;
     const std::string leaf(name);
     return ::unlinkat(dir.get(), leaf.c_str(), 0) == 0;
+}
+
+CopyFolder::CopyFolder(PrivateFolder user)
+    : user_(std::move(user)), own_(user_.filePath(copyName(0)))
+{
+    user_.create();
+    const FileDescriptor dir = user_.open();
+    const FileDescriptor guard = dir.valid() ? lockIn(dir.get(), LOCK_EX) : FileDescriptor();
+    if (!guard.valid())
+        return;
+    removeGoneCopies(dir.get());
+    // The name is taken only by a copy with the same process id in another
+    // process namespace.
+    for (int attempt = 1; makeOwn(dir.get()) == EEXIST && attempt < 100; ++attempt)
+        own_ = PrivateFolder(user_.filePath(copyName(attempt)));
+}
+
+CopyFolder::~CopyFolder()
+{
+    const FileDescriptor dir = user_.open();
+    const FileDescriptor guard = dir.valid() ? lockIn(dir.get(), LOCK_EX) : FileDescriptor();
+    if (!guard.valid())
+        return;
+    // Without its lock this copy's folder is one of a copy that is gone.
+    lock_.reset();
+    removeGoneCopies(dir.get());
+}
+
+bool CopyFolder::create() noexcept
+{
+    user_.create();
+    const FileDescriptor dir = user_.open();
+    const FileDescriptor guard = dir.valid() ? lockIn(dir.get(), LOCK_EX) : FileDescriptor();
+    return guard.valid() && makeOwn(dir.get()) == 0;
+}
+
+// With the user's folder locked: 0 when this copy's folder was made and
+// locked, else the error (EEXIST when it was there).
+int CopyFolder::makeOwn(int user) noexcept
+{
+    const std::string leaf = own_.path().filename().string();
+    if (::mkdirat(user, leaf.c_str(), 0700) != 0)
+        return errno;
+    const FileDescriptor folder = openDirectory(user, leaf.c_str());
+    lock_ = folder.valid() ? lockIn(folder.get(), LOCK_EX | LOCK_NB) : FileDescriptor();
+    return lock_.valid() ? 0 : EACCES;
 }
 
 } // namespace platform

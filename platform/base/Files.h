@@ -51,13 +51,14 @@ private:
 // a viewer. Other users may share its parent (a sticky temporary folder), so
 // before each operation the folder itself is checked: a real directory (no
 // symbolic link), owned by this user, with no group or other permissions.
-// Files are then made and removed relative to that checked folder, never by
-// path.
+// Files are then made, read and removed relative to that checked folder,
+// never by path.
 class PrivateFolder {
 public:
     explicit PrivateFolder(std::filesystem::path path) : path_(std::move(path)) {}
 
-    // $XDG_RUNTIME_DIR/<name> when that is set, else <tmp>/<name>-<uid>.
+    // $XDG_RUNTIME_DIR/<name> when that is an absolute path, else
+    // <tmp>/<name>-<uid>.
     static PrivateFolder forUser(std::string_view name);
 
     const std::filesystem::path& path() const noexcept { return path_; }
@@ -73,16 +74,60 @@ public:
     // ENOTDIR or ELOOP for a link, EPERM for a wrong owner or mode).
     FileDescriptor open() const noexcept;
 
-    // Creates the file <name> (or truncates an existing one) for writing,
-    // mode 0600, refusing a symbolic link; "Cannot create file %s" with the
-    // full path when the folder or the file does not allow it.
+    // Creates the file <name> anew for writing, mode 0600. What stands at
+    // the name is never opened: it is replaced only when it is a regular
+    // file of this user's, writable by them, with no other name; a symbolic
+    // link, a pipe, a hard link or another user's file, like a folder that
+    // does not allow it, is "Cannot create file %s" with the full path, and
+    // nothing is written.
     OutputFile createFile(std::string_view name) const;
+
+    // The file <name> opened for reading without following a link and
+    // without blocking, when it is a regular file of this user's; else an
+    // invalid descriptor.
+    FileDescriptor openFile(std::string_view name) const noexcept;
 
     // Deletes the file <name>; false when it could not.
     bool remove(std::string_view name) const noexcept;
 
 private:
     std::filesystem::path path_;
+};
+
+// This running copy's own folder inside the user's folder, so that copies
+// of the program running side by side never share a file; the file names
+// inside are the same for every copy. The copy holds a lock on the file
+// "lock" in it while it runs: a folder whose lock nobody holds belongs to a
+// copy that is gone, and is removed when a copy starts and when one ends.
+// Folders are made and removed only under a lock on the user's folder, so
+// that no copy ever sees another's folder between its making and its
+// locking.
+class CopyFolder {
+public:
+    // Makes the user's folder where missing and this copy's folder in it,
+    // and removes those of copies that are gone. Silent: a folder that
+    // cannot be made shows as "Cannot create file %s" at the first file.
+    explicit CopyFolder(PrivateFolder user);
+    // Removes this copy's folder with its files, and those of copies that
+    // are gone.
+    ~CopyFolder();
+    CopyFolder(const CopyFolder&) = delete;
+    CopyFolder& operator=(const CopyFolder&) = delete;
+
+    // Where this copy's files are made, read and removed.
+    const PrivateFolder& folder() const noexcept { return own_; }
+
+    // Makes the user's folder and this copy's where missing (either may have
+    // been removed while the copy runs) and locks a folder made anew. False
+    // when this copy's folder was there already or cannot be made.
+    bool create() noexcept;
+
+private:
+    int makeOwn(int user) noexcept;
+
+    PrivateFolder user_;
+    PrivateFolder own_;
+    FileDescriptor lock_;
 };
 
 } // namespace platform

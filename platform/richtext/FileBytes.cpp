@@ -1,6 +1,7 @@
 #include "platform/richtext/FileBytes.h"
 
 #include "platform/base/Failure.h"
+#include "platform/base/Files.h"
 
 #include <cerrno>
 
@@ -58,21 +59,33 @@ bool readRest(int fd, std::string& buffer, std::size_t& filled)
     }
 }
 
+// All of an open file; path names it in the failure.
+std::string readAll(int fd, const std::string& path)
+{
+    std::string bytes;
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw platform::Failure::format("Cannot open file %s", path);
+    bytes.resize(std::size_t(info.st_size));
+    std::size_t filled = 0;
+    if (!readRest(fd, bytes, filled))
+        throw platform::Failure::format("Cannot open file %s", path);
+    return bytes;
+}
+
 } // namespace
 
 // The file is closed before anything is parsed.
 std::string readFileBytes(const std::string& path)
 {
-    std::string bytes;
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw platform::Failure::format("Cannot open file %s", path);
-    bytes.resize(std::size_t(info.st_size));
-    std::size_t filled = 0;
-    if (!readRest(file.get(), bytes, filled))
-        throw platform::Failure::format("Cannot open file %s", path);
-    return bytes;
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return readAll(file.get(), path);
+}
+
+std::string readFileBytes(const platform::PrivateFolder& folder, std::string_view name)
+{
+    const platform::FileDescriptor file = folder.openFile(name);
+    return readAll(file.get(), folder.filePath(name).string());
 }
 
 } // namespace richtext

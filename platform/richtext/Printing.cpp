@@ -2,6 +2,7 @@
 
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentBuilder.h"
+#include "platform/richtext/PrintSystem.h"
 #include "platform/richtext/RichView.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -77,7 +78,8 @@ int printDocument(const RichDocument& model, const PageRect& rect, const QString
             throw platform::Failure("The printer cannot be opened");
         paintPage(document, painter, area, page);
     }
-    if (!painter.end())
+    // Ending hands the job to the print system, which may refuse it.
+    if (!painter.end() || printSystemRefused(printer))
         throw platform::Failure("Printing failed");
     return pages;
 }

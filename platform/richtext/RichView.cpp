@@ -2,6 +2,7 @@
 
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentBuilder.h"
+#include "platform/richtext/FileBytes.h"
 #include "platform/richtext/Printing.h"
 #include "platform/richtext/RtfReader.h"
 
@@ -78,6 +79,11 @@ void RichView::loadFromFile(const std::string& path)
     // The model is smaller than the file and costs little more to read than
     // the text alone; a hidden view keeps it and lays nothing out.
     replaceContent(readRtfFile(path));
+}
+
+void RichView::loadFromFile(const platform::PrivateFolder& folder, std::string_view name)
+{
+    replaceContent(readRtf(readFileBytes(folder, name)));
 }
 
 void RichView::setContent(RichDocument document)

@@ -7,8 +7,13 @@
 #include <QTextEdit>
 
 #include <string>
+#include <string_view>
 
 class QPrinter;
+
+namespace platform {
+class PrivateFolder;
+}
 
 namespace richtext {
 
@@ -33,6 +38,8 @@ public:
     // caret is at 0. Throws Failure "Cannot open file %s"; the content is
     // then unchanged.
     void loadFromFile(const std::string& path);
+    // The same for the file <name> of a checked folder, read relative to it.
+    void loadFromFile(const platform::PrivateFolder& folder, std::string_view name);
     // The same from a model built elsewhere.
     void setContent(RichDocument document);
 

@@ -4,9 +4,13 @@ add_library(kitab_richview STATIC
     DocumentBuilder.cpp DocumentBuilder.h
     FontMap.cpp FontMap.h
     Printing.cpp Printing.h
+    PrintSystem.cpp PrintSystem.h
 )
 target_include_directories(kitab_richview PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kitab_richview PUBLIC kitab_richtext Qt6::Widgets Qt6::PrintSupport)
+# The print system's answer to a job, which Qt drops.
+find_package(Cups REQUIRED)
+target_link_libraries(kitab_richview PRIVATE Cups::Cups)
 
 if(KITAB_TESTS)
   kitab_qtest(view_model_test SOURCES tests/view_model_test.cpp LIBS kitab_richview)

@@ -2,6 +2,7 @@
 
 #include "platform/base/Failure.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Display.h"
 #include "platform/ui/Form.h"
 
 #include <QEvent>
@@ -12,12 +13,15 @@
 #include <QKeyEvent>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,17 +49,35 @@ std::string failureText(std::string_view text)
     return shown;
 }
 
-// SIGTERM and SIGINT reach the loop through a pipe: the handler only writes
-// one byte, which is all a signal handler may safely do.
+// SIGTERM, SIGINT and SIGHUP reach the loop through a pipe, which wakes it,
+// and a flag, which every event delivered sees first; the handler does no
+// more, as a signal handler may do no more.
 namespace {
 int signalWriteEnd = -1;
+std::atomic<bool> signalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void onTerminationSignal(int)
 {
     const int saved = errno;
+    signalled.store(true);
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &byte, 1);
     errno = saved;
+}
+
+bool isUserInput(const QEvent* event)
+{
+    return dynamic_cast<const QInputEvent*>(event) != nullptr;
+}
+
+// For messages before the application exists: the program file's name.
+std::string programName(int argc, char** argv)
+{
+    const std::string_view path = argc > 0 && argv[0] ? argv[0] : "kitab";
+    return std::string(path.substr(path.find_last_of('/') + 1));
 }
 } // namespace
 
@@ -74,22 +96,23 @@ public:
             char bytes[16];
             while (::read(readEnd_, bytes, sizeof bytes) > 0) {
             }
-            onSignal();
+            if (taken())
+                onSignal();
         });
         struct sigaction action {};
         action.sa_handler = onTerminationSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, nullptr);
-        ::sigaction(SIGINT, &action, nullptr);
+        for (const int signal : terminationSignals)
+            ::sigaction(signal, &action, nullptr);
     }
 
     ~SignalPipe()
     {
         if (writeEnd_ < 0)
             return;
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
+        for (const int signal : terminationSignals)
+            std::signal(signal, SIG_DFL);
         signalWriteEnd = -1;
         notifier_.reset();
         ::close(readEnd_);
@@ -98,6 +121,9 @@ public:
 
     SignalPipe(const SignalPipe&) = delete;
     SignalPipe& operator=(const SignalPipe&) = delete;
+
+    // Whether a signal came since the last call.
+    static bool taken() { return signalled.exchange(false); }
 
 private:
     int readEnd_ = -1;
@@ -130,6 +156,13 @@ Application* Application::instance()
 
 int Application::main(int& argc, char** argv, const std::function<void(Application&)>& createForms)
 {
+    // A write past a file-size limit then fails as on a full disk, and the
+    // failure is shown, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (const auto display = unreachableDisplay(argc, argv)) {
+        std::fprintf(stderr, "%s: cannot open the display %s\n", programName(argc, argv).c_str(), display->c_str());
+        return 1;
+    }
     Application app(argc, argv);
     try {
         app.startingUp_ = true;
@@ -255,6 +288,12 @@ void Application::previewKey(QObject* receiver, QEvent* event)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // A termination signal takes effect before any input queued behind it,
+    // and input waiting when the loops are to end is not handled.
+    if (QThread::currentThread() == thread() && SignalPipe::taken())
+        terminate();
+    if (terminated_ && isUserInput(event))
+        return true;
     // Every handler runs through handle(); this catches what a Qt override
     // of a window class might throw.
     try {

@@ -6,8 +6,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include <limits>
-
 namespace platform {
 
 namespace {
@@ -145,7 +143,7 @@ Edit::Edit(QWidget* parent, const QRect& bounds)
 {
     setGeometry(bounds);
     setLayoutDirection(Qt::RightToLeft);
-    setMaxLength(std::numeric_limits<int>::max());
+    setMaxLength(maxEditLength);
 }
 
 void Edit::setColor(int bgr)

@@ -55,7 +55,13 @@ private:
     int itemHeight_ = 13;
 };
 
-// A right-to-left one-line edit box of unlimited length.
+// What an edit box holds at most, the classic limit of a one-line box. No
+// query comes near it, and a box holding a pasted million characters would
+// shape them all at every repaint.
+inline constexpr int maxEditLength = 32'767;
+
+// A right-to-left one-line edit box of at most maxEditLength characters;
+// typing or pasting beyond it is cut off there.
 class Edit : public QLineEdit {
     Q_OBJECT
 public:

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -158,6 +162,66 @@ TEST(PrivateFolder, SymlinkedFileIsNotFollowed)
     EXPECT_FALSE(fs::exists(scratch.path() / "absent"));
 }
 
+// Reading back relative to the checked folder: only a regular file of the
+// user's, never through a link, and never blocking on a pipe.
+enum class ReadBack { regular, symlink, pipe, missing, folderIsALink, otherUsersFile };
+
+struct ReadBackCase {
+    const char* label;
+    ReadBack planted;
+    bool opens;
+};
+
+class OpenFile : public testing::TestWithParam<ReadBackCase> {};
+
+TEST_P(OpenFile, OpensOnlyARegularFileOfTheUsers)
+{
+    const ReadBackCase& c = GetParam();
+    if (c.planted == ReadBack::otherUsersFile && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    ScratchDir scratch;
+    const fs::path real = scratch.path() / "real";
+    fs::create_directory(real);
+    ::chmod(real.c_str(), 0700);
+    writeFile(scratch.path() / "elsewhere", "elsewhere");
+    const PrivateFolder folder(c.planted == ReadBack::folderIsALink ? scratch.path() / "link" : real);
+    switch (c.planted) {
+    case ReadBack::regular:
+        writeFile(real / "5.rtf", "chapter");
+        break;
+    case ReadBack::symlink:
+        fs::create_symlink(scratch.path() / "elsewhere", real / "5.rtf");
+        break;
+    case ReadBack::pipe:
+        ASSERT_EQ(::mkfifo((real / "5.rtf").c_str(), 0600), 0);
+        break;
+    case ReadBack::missing:
+        break;
+    case ReadBack::folderIsALink:
+        writeFile(real / "5.rtf", "chapter");
+        fs::create_directory_symlink(real, folder.path());
+        break;
+    case ReadBack::otherUsersFile:
+        writeFile(real / "5.rtf", "chapter");
+        ASSERT_EQ(::chown((real / "5.rtf").c_str(), testsupport::unprivilegedId, testsupport::unprivilegedId), 0);
+        break;
+    }
+    const int code = testsupport::runInChild([&] {
+        ::alarm(10);
+        return folder.openFile("5.rtf").valid() ? 0 : 1;
+    });
+    EXPECT_EQ(code, c.opens ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenFile, testing::Values(
+    ReadBackCase{"regular", ReadBack::regular, true},
+    ReadBackCase{"symlink", ReadBack::symlink, false},
+    ReadBackCase{"pipe", ReadBack::pipe, false},
+    ReadBackCase{"missing", ReadBack::missing, false},
+    ReadBackCase{"folderIsALink", ReadBack::folderIsALink, false},
+    ReadBackCase{"otherUsersFile", ReadBack::otherUsersFile, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // A full disk, shown by a file-size limit in a child process.
 TEST(OutputFile, ShortWriteIsStreamWriteErrorAndKeepsWhatWasWritten)
 {
@@ -180,6 +244,84 @@ TEST(OutputFile, ShortWriteIsStreamWriteErrorAndKeepsWhatWasWritten)
     EXPECT_EQ(readFile(folder.filePath("5.rtf")), bytes.substr(0, 10'000));
 }
 
+// Copies in one process stand for copies in several: the locks are taken on
+// open files, which conflict within a process as between processes.
+class CopyFolders : public testing::Test {
+protected:
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(user.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchDir scratch;
+    const PrivateFolder user{scratch.path() / "kitab"};
+};
+
+TEST_F(CopyFolders, EachCopyHasItsOwnFolderAndTakesItAwayAtTheEnd)
+{
+    auto first = std::make_unique<platform::CopyFolder>(user);
+    platform::CopyFolder second(user);
+    const fs::path one = first->folder().path();
+    const fs::path two = second.folder().path();
+    EXPECT_NE(one, two);
+    EXPECT_EQ(one.parent_path(), user.path());
+    EXPECT_EQ(modeOf(user.path()), 0700u);
+    EXPECT_EQ(modeOf(one), 0700u);
+    first->folder().createFile("5.rtf").write(testsupport::bytesOf("first"));
+    second.folder().createFile("5.rtf").write(testsupport::bytesOf("second"));
+    EXPECT_EQ(readFile(one / "5.rtf"), "first");
+
+    first.reset();
+    EXPECT_FALSE(fs::exists(one));
+    EXPECT_EQ(readFile(two / "5.rtf"), "second");
+}
+
+TEST_F(CopyFolders, FoldersOfCopiesThatAreGoneAreRemovedAtStartUp)
+{
+    const int code = testsupport::runInChild([&] {
+        platform::CopyFolder copy(user);
+        copy.folder().createFile("5.rtf").write(testsupport::bytesOf("stale"));
+        // Ends without its destructor, as a killed copy does.
+        std::_Exit(copy.folder().exists() ? 0 : 1);
+        return 1;
+    });
+    ASSERT_EQ(code, 0);
+    fs::create_directory(user.path() / "keep"); // not a copy's: left alone
+    writeFile(user.path() / "5.rtf", "an older layout's");
+    ASSERT_EQ(entries().size(), 4u); // the gone copy's folder, keep, 5.rtf, lock
+
+    platform::CopyFolder next(user);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"5.rtf", next.folder().path().filename().string(), "keep", "lock"}));
+}
+
+TEST_F(CopyFolders, RemadeAfterTheUsersFolderWasRemovedAndHeldAgain)
+{
+    platform::CopyFolder copy(user);
+    EXPECT_FALSE(copy.create()); // there already
+    fs::remove_all(user.path());
+    EXPECT_FALSE(copy.folder().exists());
+    EXPECT_TRUE(copy.create());
+    EXPECT_TRUE(copy.folder().exists());
+    copy.folder().createFile("5.rtf").write(testsupport::bytesOf("mine"));
+    // A copy starting now sees the folder held.
+    platform::CopyFolder other(user);
+    EXPECT_EQ(readFile(copy.folder().filePath("5.rtf")), "mine");
+}
+
+TEST_F(CopyFolders, AFolderThatCannotBeMadeIsCannotCreateFileLater)
+{
+    fs::create_directory(scratch.path() / "elsewhere");
+    fs::create_directory_symlink(scratch.path() / "elsewhere", user.path());
+    platform::CopyFolder copy(user);
+    EXPECT_FALSE(copy.folder().exists());
+    EXPECT_EQ(createFailure(copy.folder(), "5.rtf"), "Cannot create file " + copy.folder().filePath("5.rtf").string());
+    EXPECT_TRUE(fs::is_empty(scratch.path() / "elsewhere"));
+}
+
 class ForUser : public testing::Test {
 protected:
     void SetUp() override
@@ -200,10 +342,20 @@ protected:
 TEST_F(ForUser, RuntimeFolderWhenSetElsePerUserTemporaryFolder)
 {
     const fs::path fallback = fs::path(P_tmpdir) / ("kitab-" + std::to_string(::geteuid()));
-    ::setenv("XDG_RUNTIME_DIR", "/nonexistent/runtime", 1);
-    EXPECT_EQ(PrivateFolder::forUser("kitab").path(), fs::path("/nonexistent/runtime/kitab"));
-    ::setenv("XDG_RUNTIME_DIR", "", 1);
-    EXPECT_EQ(PrivateFolder::forUser("kitab").path(), fallback);
+    // A relative value is no runtime folder: the working directory would
+    // take its place.
+    const std::pair<const char*, fs::path> cases[] = {
+        {"/nonexistent/runtime", "/nonexistent/runtime/kitab"},
+        {"", fallback},
+        {".", fallback},
+        {"run/user", fallback},
+        {"./", fallback},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value);
+        ::setenv("XDG_RUNTIME_DIR", value, 1);
+        EXPECT_EQ(PrivateFolder::forUser("kitab").path(), expected);
+    }
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(PrivateFolder::forUser("kitab").path(), fallback);
 }

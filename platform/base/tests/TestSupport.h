@@ -177,6 +177,8 @@ inline bool dropRoot()
 
 // In a child: writes may not make a file longer than limit bytes; a write
 // past it fails (EFBIG) instead of killing the process, as a full disk does.
+// The signal is ignored here as the program's start-up ignores it; that the
+// start-up does is shown by running the program itself under a limit.
 inline bool limitFileSize(rlim_t limit)
 {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -2,6 +2,8 @@
 // their fallbacks, skipped destinations, breaks, and input that is not RTF.
 
 #include "platform/base/Failure.h"
+#include "platform/base/Files.h"
+#include "platform/richtext/FileBytes.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/tests/ReaderChecks.h"
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace richtext {
 namespace {
@@ -220,6 +223,26 @@ TEST_F(ReaderFile, FileThatCannotBeOpenedFails)
             EXPECT_EQ(std::string(failure.what()), "Cannot open file " + path);
         }
         EXPECT_THROW(readRtfPlainTextFile(path), platform::Failure);
+    }
+}
+
+// Read back through the folder that was checked: the bytes of the file in
+// it, and for anything else (a pipe, which would block) the failure with the
+// full path.
+TEST_F(ReaderFile, ThroughACheckedFolder)
+{
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+    const platform::PrivateFolder folder(dir_);
+    write("5.rtf", "{\\rtf1 chapter}");
+    EXPECT_EQ(readFileBytes(folder, "5.rtf"), "{\\rtf1 chapter}");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    for (const char* name : {"pipe", "missing"}) {
+        try {
+            readFileBytes(folder, name);
+            ADD_FAILURE() << "no failure for " << name;
+        } catch (const platform::Failure& failure) {
+            EXPECT_EQ(std::string(failure.what()), "Cannot open file " + (dir_ / name).string());
+        }
     }
 }
 

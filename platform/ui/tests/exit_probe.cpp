@@ -2,16 +2,22 @@
 // reports what happens on standard output, one word a line.
 
 #include "platform/base/Failure.h"
+#include "platform/base/Files.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,18 +30,38 @@ void say(const char* word)
 platform::Form* mainWindow = nullptr;
 platform::Form* menu = nullptr;
 
+// Input that takes its time, as a window busy with each key would.
+class SlowKeys : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+};
+
+// Writes more than a file-size limit allows into a file of folder.
+void writePastTheLimit(const std::string& folder)
+{
+    const platform::PrivateFolder scratch(folder);
+    scratch.create();
+    platform::OutputFile file = scratch.createFile("big");
+    const std::vector<unsigned char> bytes(100'000, 'x');
+    file.write(bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const char* mode = argc > 1 ? argv[1] : "";
+    const std::string folder = argc > 2 ? argv[2] : "";
     // Answers every box at once and reports its text.
     platform::setDialogObserver([](QMessageBox& box) {
         std::printf("box: %s\n", box.text().toUtf8().constData());
         std::fflush(stdout);
         box.button(QMessageBox::Ok)->click();
     });
-    return platform::Application::main(argc, argv, [mode](platform::Application& app) {
+    return platform::Application::main(argc, argv, [mode, folder](platform::Application& app) {
         app.createForm(mainWindow);
         app.createForm(menu);
         mainWindow->onClose = [](platform::CloseAction&) { say("main closed"); };
@@ -48,6 +74,24 @@ int main(int argc, char** argv)
             mainWindow->onShow = [] { QTimer::singleShot(10, [] { platform::Application::instance()->terminate(); }); };
         if (std::strcmp(mode, "close-main") == 0)
             mainWindow->onShow = [] { QTimer::singleShot(10, [] { mainWindow->close(); }); };
+        if (std::strcmp(mode, "write-past-limit") == 0) {
+            mainWindow->onShow = [folder] {
+                QTimer::singleShot(0, [folder] {
+                    platform::Application::handle([folder] { writePastTheLimit(folder); });
+                    platform::Application::instance()->terminate();
+                });
+            };
+        }
+        if (std::strcmp(mode, "flood") == 0) {
+            mainWindow->onShow = [] {
+                QTimer::singleShot(0, [] {
+                    auto* keys = new SlowKeys(mainWindow);
+                    for (int i = 0; i < 5000; ++i)
+                        QCoreApplication::postEvent(keys, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+                    say("ready");
+                });
+            };
+        }
         if (std::strcmp(mode, "signal") == 0) {
             mainWindow->onShow = [] {
                 QTimer::singleShot(0, [] {

@@ -7,6 +7,8 @@
 #include "platform/ui/HotSpot.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <string>
 #include <vector>
@@ -213,11 +215,41 @@ private slots:
         platform::Edit edit(&form, {0, 0, 100, 20});
         const std::string arabic = "بسم الله";
         std::string longText;
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < 4000; ++i) // 32,000 characters, under the cap
             longText += arabic;
         edit.setText(longText);
         QCOMPARE(edit.text(), longText);
         QCOMPARE(edit.layoutDirection(), Qt::RightToLeft);
+    }
+
+    // A box that kept a million characters would shape them all at every
+    // repaint; no query comes near the cap.
+    void editCapsWhatAPasteBrings_data()
+    {
+        QTest::addColumn<int>("pasted");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("10,000") << 10'000 << 10'000;
+        QTest::newRow("exactly the cap") << 32'767 << 32'767;
+        QTest::newRow("1,000,000") << 1'000'000 << 32'767;
+    }
+
+    void editCapsWhatAPasteBrings()
+    {
+        QFETCH(int, pasted);
+        QFETCH(int, kept);
+        Form form;
+        form.setClientSize(300, 100);
+        platform::Edit edit(&form, {10, 10, 141, 25});
+        QCOMPARE(edit.maxLength(), 32'767);
+        form.show();
+        edit.setFocus();
+        const QString text = QString(pasted / 2, QChar(0x0628)) + QString(pasted - pasted / 2, QChar(0x0633));
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit.QLineEdit::text(), text.left(kept));
+        edit.grab(); // a repaint, shaping what the box holds
+        QTest::keyClick(&edit, Qt::Key_A);
+        QCOMPARE(edit.QLineEdit::text().size(), std::min(kept + 1, 32'767));
     }
 
     void popupMenuOpensOnContextRequestAndRunsItems()

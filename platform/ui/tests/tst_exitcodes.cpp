@@ -1,9 +1,13 @@
 // Exit codes of a program on the window layer, run as a child process.
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 class ExitCodes : public QObject {
     Q_OBJECT
@@ -25,6 +29,8 @@ private slots:
             << "signal" << int(SIGTERM) << 0 << "ready\nmodal run returned\n";
         QTest::newRow("SIGINT during a modal run")
             << "signal" << int(SIGINT) << 0 << "ready\nmodal run returned\n";
+        QTest::newRow("SIGHUP during a modal run")
+            << "signal" << int(SIGHUP) << 0 << "ready\nmodal run returned\n";
     }
 
     void exitCode()
@@ -52,6 +58,77 @@ private slots:
         }
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), expectedCode);
+    }
+
+    // The limit is set in the child before the program starts, with the
+    // signal's default action: only the program's own start-up can keep it
+    // from dying of it.
+    void fileSizeLimitGivesTheFailureBox()
+    {
+        QTemporaryDir scratch;
+        QProcess probe;
+        probe.setChildProcessModifier([] {
+            const rlimit limit{10'000, 10'000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        probe.start(QStringLiteral(UI_EXIT_PROBE), {"write-past-limit", scratch.filePath("probe")});
+        QVERIFY(probe.waitForFinished(10000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), QString("box: Stream write error.\n"));
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QFileInfo(scratch.filePath("probe/big")).size(), 10'000);
+    }
+
+    // Five thousand key presses queued, each taking 2 ms: the signal must not
+    // wait behind them.
+    void terminationSignalDoesNotWaitForQueuedInput()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral(UI_EXIT_PROBE), {"flood"});
+        QByteArray seen;
+        while (!seen.contains("ready\n") && probe.waitForReadyRead(10000))
+            seen += probe.readAllStandardOutput();
+        QVERIFY2(seen.contains("ready\n"), seen.constData());
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(probe.processId()), SIGTERM);
+        QVERIFY(probe.waitForFinished(30000));
+        const qint64 took = clock.elapsed();
+        qInfo() << "ended" << took << "ms after the signal";
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        // 100 ms is the aim; the bound leaves room for a loaded machine and
+        // still fails when the 10 s of queued input run first.
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+    }
+
+    void withoutADisplayStartUpEndsWithCodeOne_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::newRow("no DISPLAY") << QString();
+        QTest::newRow("DISPLAY where no server listens") << ":93";
+    }
+
+    void withoutADisplayStartUpEndsWithCodeOne()
+    {
+        QFETCH(QString, display);
+        if (!display.isEmpty() && QFileInfo::exists("/tmp/.X11-unix/X93"))
+            QSKIP("a server listens on display :93");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            environment.remove(name);
+        if (!display.isEmpty())
+            environment.insert("DISPLAY", display);
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(UI_EXIT_PROBE), {"normal"});
+        QVERIFY(probe.waitForFinished(10000));
+        const QString errors = QString::fromUtf8(probe.readAllStandardError());
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 1);
+        QVERIFY2(errors.startsWith("ui_exit_probe: cannot open the display"), qPrintable(errors));
+        QCOMPARE(errors.count('\n'), 1);
+        QVERIFY2(display.isEmpty() || errors.contains(display), qPrintable(errors));
     }
 };
 

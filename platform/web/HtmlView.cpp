@@ -1,0 +1,65 @@
+#include "platform/web/HtmlView.h"
+
+#include "platform/richtext/FileBytes.h"
+#include "platform/web/LinkPolicy.h"
+#include "platform/web/PageLayout.h"
+#include "platform/web/PageSource.h"
+
+#include <QDesktopServices>
+#include <QPalette>
+
+namespace web {
+
+HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent)
+{
+    // Links are ours to follow: Qt's own following would open local files.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    setFont(pageDefaultFont());
+    // A browser's page colours, whatever the window around it uses.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Link, Qt::blue);
+    colours.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
+    setPalette(colours);
+    connect(this, &QTextBrowser::anchorClicked, this, &HtmlView::followLink);
+}
+
+HtmlView::~HtmlView() = default;
+
+void HtmlView::navigate(const std::string& path)
+{
+    const std::string bytes = richtext::readFileBytes(path);
+    setHtml(pageHtml(bytes));
+    settlePage(*document());
+}
+
+// Style sheets, pictures and frames from outside the page stay unread; an
+// empty answer also keeps the document from reading local files itself.
+QVariant HtmlView::loadResource(int, const QUrl&)
+{
+    return QByteArray();
+}
+
+// The view never replaces its page by one a link or a history key names.
+void HtmlView::doSetSource(const QUrl&, QTextDocument::ResourceType)
+{
+}
+
+void HtmlView::followLink(const QUrl& url)
+{
+    switch (linkAction(url)) {
+    case LinkAction::OpenOutside:
+        QDesktopServices::openUrl(url);
+        break;
+    case LinkAction::ScrollToAnchor:
+        scrollToAnchor(url.fragment());
+        break;
+    case LinkAction::Nothing:
+        break;
+    }
+}
+
+} // namespace web

@@ -1,0 +1,237 @@
+#include "platform/web/PageLayout.h"
+
+#include "platform/richtext/FontMap.h"
+
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace web {
+
+namespace {
+
+// The font table's families by kind (RTF's \froman, \fswiss, \fmodern),
+// for the generic names of CSS.
+constexpr int Roman = 1;
+constexpr int Swiss = 2;
+constexpr int Modern = 3;
+
+QStringList familiesFor(const QString& asked)
+{
+    const QString name = asked.trimmed();
+    int family = 0;
+    if (name.compare(u"serif", Qt::CaseInsensitive) == 0)
+        family = Roman;
+    else if (name.compare(u"sans-serif", Qt::CaseInsensitive) == 0)
+        family = Swiss;
+    else if (name.compare(u"monospace", Qt::CaseInsensitive) == 0)
+        family = Modern;
+    return richtext::fontFamiliesFor(name.toStdString(), 0, family);
+}
+
+// The first face a format asks for; empty when it asks for none and the
+// page's default font applies.
+QString askedFamily(const QTextCharFormat& format)
+{
+    const QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
+    if (!families.isEmpty())
+        return families.first();
+    return format.stringProperty(QTextFormat::FontFamily);
+}
+
+bool mapFamilies(QTextCharFormat& format)
+{
+    const QString asked = askedFamily(format);
+    if (asked.isEmpty())
+        return false;
+    format.clearProperty(QTextFormat::FontFamily);
+    format.setFontFamilies(familiesFor(asked));
+    return true;
+}
+
+// CSS's left and right are the sides of the page; Qt's, without
+// AlignAbsolute, are mirrored in a right-to-left block.
+bool makeAlignmentAbsolute(QTextBlockFormat& format)
+{
+    if (!format.hasProperty(QTextFormat::BlockAlignment))
+        return false;
+    const Qt::Alignment alignment = format.alignment();
+    if (!(alignment & (Qt::AlignLeft | Qt::AlignRight)) || (alignment & Qt::AlignAbsolute))
+        return false;
+    format.setAlignment(alignment | Qt::AlignAbsolute);
+    return true;
+}
+
+void settleBlocks(QTextDocument& document)
+{
+    struct Change {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    std::vector<Change> runs;
+    std::vector<std::pair<int, QTextBlockFormat>> blocks;
+    std::vector<std::pair<int, QTextCharFormat>> blockChars;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat blockFormat = block.blockFormat();
+        if (makeAlignmentAbsolute(blockFormat))
+            blocks.emplace_back(block.position(), blockFormat);
+        QTextCharFormat blockChar = block.charFormat();
+        if (mapFamilies(blockChar))
+            blockChars.emplace_back(block.position(), blockChar);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (mapFamilies(format))
+                runs.push_back({fragment.position(), fragment.length(), format});
+        }
+    }
+    QTextCursor cursor(&document);
+    for (const auto& [position, format] : blocks) {
+        cursor.setPosition(position);
+        cursor.setBlockFormat(format);
+    }
+    for (const auto& [position, format] : blockChars) {
+        cursor.setPosition(position);
+        cursor.setBlockCharFormat(format);
+    }
+    for (const Change& run : runs) {
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+    }
+}
+
+QTextCursor cellContent(const QTextTableCell& cell)
+{
+    QTextCursor cursor = cell.firstCursorPosition();
+    cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+// A cell's left side becomes its right one.
+void swapSides(QTextCharFormat& format)
+{
+    static constexpr std::pair<int, int> Sides[] = {
+        {QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding},
+        {QTextFormat::TableCellLeftBorder, QTextFormat::TableCellRightBorder},
+        {QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellRightBorderStyle},
+        {QTextFormat::TableCellLeftBorderBrush, QTextFormat::TableCellRightBorderBrush},
+    };
+    for (const auto& [left, right] : Sides) {
+        const QVariant leftValue = format.property(left);
+        const QVariant rightValue = format.property(right);
+        format.setProperty(left, rightValue); // an invalid value clears
+        format.setProperty(right, leftValue);
+    }
+}
+
+// Qt lays out every table from the left. A right-to-left table's first
+// column belongs at the right, so its cells are moved to the mirrored
+// columns, spans and widths with them.
+void mirrorColumns(QTextTable& table)
+{
+    struct Cell {
+        int row;
+        int column;
+        int rowSpan;
+        int columnSpan;
+        QTextCharFormat format;
+        // An inserted fragment's first block takes the format of the block
+        // it lands in.
+        QTextBlockFormat firstBlock;
+        QTextCharFormat firstBlockChar;
+        QTextDocumentFragment content;
+    };
+    const int rows = table.rows();
+    const int columns = table.columns();
+    std::vector<Cell> cells;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.row() != row || cell.column() != column)
+                continue; // inside a span
+            const QTextCursor first = cell.firstCursorPosition();
+            cells.push_back({row, column, cell.rowSpan(), cell.columnSpan(), cell.format(),
+                             first.blockFormat(), first.blockCharFormat(), cellContent(cell).selection()});
+        }
+    }
+
+    for (const Cell& cell : cells) {
+        if (cell.rowSpan > 1 || cell.columnSpan > 1)
+            table.splitCell(cell.row, cell.column, 1, 1);
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            cellContent(table.cellAt(row, column)).removeSelectedText();
+    }
+    QTextTableFormat tableFormat = table.format();
+    QList<QTextLength> widths = tableFormat.columnWidthConstraints();
+    std::reverse(widths.begin(), widths.end());
+    tableFormat.setColumnWidthConstraints(widths);
+    table.setFormat(tableFormat);
+
+    for (Cell& cell : cells) {
+        const int column = columns - cell.column - cell.columnSpan;
+        if (cell.rowSpan > 1 || cell.columnSpan > 1)
+            table.mergeCells(cell.row, column, cell.rowSpan, cell.columnSpan);
+        QTextTableCell target = table.cellAt(cell.row, column);
+        swapSides(cell.format);
+        target.setFormat(cell.format);
+        QTextCursor cursor = target.firstCursorPosition();
+        cursor.insertFragment(cell.content);
+        cursor = target.firstCursorPosition();
+        cursor.setBlockFormat(cell.firstBlock);
+        cursor.setBlockCharFormat(cell.firstBlockChar);
+    }
+}
+
+// Inner tables before the tables around them: moving an outer cell carries
+// its inner table along as it stands.
+void collectTables(QTextFrame& frame, std::vector<QPointer<QTextTable>>& tables)
+{
+    for (QTextFrame* child : frame.childFrames()) {
+        collectTables(*child, tables);
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            tables.emplace_back(table);
+    }
+}
+
+void mirrorRightToLeftTables(QTextDocument& document)
+{
+    std::vector<QPointer<QTextTable>> tables;
+    collectTables(*document.rootFrame(), tables);
+    for (const QPointer<QTextTable>& table : tables) {
+        if (table && table->format().layoutDirection() == Qt::RightToLeft)
+            mirrorColumns(*table);
+    }
+}
+
+} // namespace
+
+QFont pageDefaultFont()
+{
+    QFont font;
+    font.setFamilies(familiesFor(QStringLiteral("Times New Roman")));
+    font.setPointSize(12);
+    return font;
+}
+
+void settlePage(QTextDocument& document)
+{
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    mirrorRightToLeftTables(document);
+    settleBlocks(document);
+    edit.endEditBlock();
+}
+
+} // namespace web

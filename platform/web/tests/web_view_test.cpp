@@ -228,9 +228,9 @@ void HtmlViewTest::blocksStandWhereTheirAlignmentSays_data()
     QTest::newRow("align=right, dir=RTL") << QByteArray() << "<p dir=RTL align=right>" + word + "</p>" << "right";
     QTest::newRow("text-align:center, dir=RTL")
         << QByteArray() << "<p dir=RTL style='text-align:center'>" + word + "</p>" << "centre";
-    QTest::newRow("text-align:right from a class in a commented sheet")
-        << QByteArray("<style>\n<!--\n p.MsoNormal\n\t{text-align:right;\n\tdirection:rtl;}\n-->\n</style>")
-        << "<p class=MsoNormal dir=RTL>" + word + "</p>" << "right";
+    QTest::newRow("text-align:left from a class in a commented sheet")
+        << QByteArray("<style>\n<!--\n p.MsoNormal\n\t{text-align:left;\n\tdirection:rtl;}\n-->\n</style>")
+        << "<p class=MsoNormal dir=RTL>" + word + "</p>" << "left";
     QTest::newRow("text-align:right, left to right")
         << QByteArray() << QByteArray("<p style='text-align:right'>word</p>") << "right";
     QTest::newRow("text-align:right in a table cell")

@@ -1,6 +1,7 @@
 #include "platform/web/PageLayout.h"
 
 #include "platform/richtext/FontMap.h"
+#include "platform/web/PageSource.h"
 
 #include <QPointer>
 #include <QTextBlock>
@@ -58,10 +59,19 @@ bool mapFamilies(QTextCharFormat& format)
 }
 
 // CSS's left and right are the sides of the page; Qt's, without
-// AlignAbsolute, are mirrored in a right-to-left block.
-bool makeAlignmentAbsolute(QTextBlockFormat& format)
+// AlignAbsolute, are mirrored in a right-to-left block. A justified block
+// came marked by its user state; an alignment of its own wins.
+bool settleAlignment(QTextBlock& block, QTextBlockFormat& format)
 {
-    if (!format.hasProperty(QTextFormat::BlockAlignment))
+    const bool hasAlignment = format.hasProperty(QTextFormat::BlockAlignment);
+    if (block.userState() == JustifiedBlockState) {
+        block.setUserState(-1);
+        if (!hasAlignment) {
+            format.setAlignment(Qt::AlignJustify);
+            return true;
+        }
+    }
+    if (!hasAlignment)
         return false;
     const Qt::Alignment alignment = format.alignment();
     if (!(alignment & (Qt::AlignLeft | Qt::AlignRight)) || (alignment & Qt::AlignAbsolute))
@@ -82,7 +92,7 @@ void settleBlocks(QTextDocument& document)
     std::vector<std::pair<int, QTextCharFormat>> blockChars;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat blockFormat = block.blockFormat();
-        if (makeAlignmentAbsolute(blockFormat))
+        if (settleAlignment(block, blockFormat))
             blocks.emplace_back(block.position(), blockFormat);
         QTextCharFormat blockChar = block.charFormat();
         if (mapFamilies(blockChar))
@@ -229,8 +239,9 @@ void settlePage(QTextDocument& document)
 {
     QTextCursor edit(&document);
     edit.beginEditBlock();
-    mirrorRightToLeftTables(document);
+    // Blocks first: user states do not move with a cell's content.
     settleBlocks(document);
+    mirrorRightToLeftTables(document);
     edit.endEditBlock();
 }
 

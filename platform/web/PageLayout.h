@@ -13,9 +13,10 @@ namespace web {
 // serif, through the same font table as the reader.
 QFont pageDefaultFont();
 
-// Gives explicit left and right alignments their absolute sense, lays out
-// right-to-left tables from the right, and maps the Windows font names the
-// page asks for through the reader's font table. Once per loaded page.
+// Gives explicit left and right alignments their absolute sense, justifies
+// the blocks the page justifies, lays out right-to-left tables from the
+// right, and maps the Windows font names the page asks for through the
+// reader's font table. Once per loaded page.
 void settlePage(QTextDocument& document);
 
 } // namespace web

@@ -170,7 +170,8 @@ void HtmlViewEditionTest::textIsThePagesWindows1256Text()
 }
 
 // Right-aligned and unaligned right-to-left blocks end at the right edge of
-// their line box, line by line; centred ones stand in the middle.
+// their line box, line by line; justified right-to-left ones too, filling
+// every line but the last; centred ones stand in the middle.
 void HtmlViewEditionTest::blocksStandAtTheirSide()
 {
     QFETCH(int, page);
@@ -178,30 +179,36 @@ void HtmlViewEditionTest::blocksStandAtTheirSide()
     if (!load(view, page))
         QSKIP("the edition has not been built");
 
-    int right = 0;
+    int atRight = 0;
+    int justified = 0;
     for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
         if (block.text().trimmed().isEmpty())
             continue;
         const QTextBlockFormat format = block.blockFormat();
         const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
-        const bool centred = format.hasProperty(QTextFormat::BlockAlignment) && (alignment & Qt::AlignHCenter);
-        const bool atRight = format.hasProperty(QTextFormat::BlockAlignment)
-                                 ? bool(alignment & Qt::AlignRight)
-                                 : block.textDirection() == Qt::RightToLeft;
-        if (!centred && !atRight)
+        const bool aligned = format.hasProperty(QTextFormat::BlockAlignment);
+        const bool rightToLeft = block.textDirection() == Qt::RightToLeft;
+        const bool centred = aligned && alignment == Qt::AlignHCenter;
+        const bool justify = aligned && alignment == Qt::AlignJustify && rightToLeft;
+        const bool right = aligned ? bool(alignment & Qt::AlignRight) : rightToLeft;
+        if (!centred && !justify && !right)
             continue;
-        right += atRight;
-        for (int line = 0; line < block.layout()->lineCount(); ++line) {
+        atRight += right;
+        justified += justify;
+        const int lines = block.layout()->lineCount();
+        for (int line = 0; line < lines; ++line) {
             const webtest::LineGaps gaps = webtest::lineGaps(block, line);
             const QString where = QStringLiteral("\"%1\" line %2: gaps %3 / %4")
                                       .arg(block.text().left(30)).arg(line).arg(gaps.left).arg(gaps.right);
-            if (atRight)
-                QVERIFY2(gaps.right < 1, qPrintable(where));
-            else
+            if (centred)
                 QVERIFY2(qAbs(gaps.left - gaps.right) < 2, qPrintable(where));
+            else
+                QVERIFY2(gaps.right < 1, qPrintable(where));
+            if (justify && line < lines - 1)
+                QVERIFY2(gaps.left < 1, qPrintable(where));
         }
     }
-    QVERIFY(right > 3);
+    QVERIFY(atRight + justified > 3);
 }
 
 // Counted from the page source: each table, its rows, its cells per row,

@@ -139,6 +139,8 @@ private slots:
     void blocksStandWhereTheirAlignmentSays();
     void wordProcessorMarkupShowsNothing();
     void inlineStylesAndTheFontTable();
+    void lengthsInPointsAndCentimetres_data();
+    void lengthsInPointsAndCentimetres();
     void rightToLeftTablesRunFromTheRight();
     void linksFollowTheLinkPolicy_data();
     void linksFollowTheLinkPolicy();
@@ -233,6 +235,14 @@ void HtmlViewTest::blocksStandWhereTheirAlignmentSays_data()
         << "<p class=MsoNormal dir=RTL>" + word + "</p>" << "left";
     QTest::newRow("text-align:right, left to right")
         << QByteArray() << QByteArray("<p style='text-align:right'>word</p>") << "right";
+    const QByteArray paragraph = (word + ' ').repeated(40);
+    const QByteArray justifiedClass = "<style>\n<!--\np.MsoBodyText\n\t{text-align:justify;\n\ttext-justify:kashida;}\n-->\n</style>";
+    QTest::newRow("text-align:justify from a class")
+        << justifiedClass << "<p class=MsoBodyText dir=RTL>" + paragraph + "</p>" << "justified";
+    QTest::newRow("text-align:justify inline")
+        << QByteArray() << "<p dir=RTL style='text-align:justify'>" + paragraph + "</p>" << "justified";
+    QTest::newRow("text-align:justify from a class, left inline")
+        << justifiedClass << "<p class=MsoBodyText dir=RTL style='text-align:left'>" + word + "</p>" << "left";
     QTest::newRow("text-align:right in a table cell")
         << QByteArray()
         << "<table dir=rtl border=1><tr><td width=300><p dir=RTL style='text-align:right'>" + word
@@ -250,7 +260,16 @@ void HtmlViewTest::blocksStandWhereTheirAlignmentSays()
 
     const QTextBlock block = blockWith(*view.document(), QStringLiteral(u"الكتاب"));
     const QTextBlock latin = blockWith(*view.document(), QStringLiteral("word"));
-    const webtest::LineGaps gaps = webtest::lineGaps(block.isValid() ? block : latin);
+    const QTextBlock shown = block.isValid() ? block : latin;
+    const webtest::LineGaps gaps = webtest::lineGaps(shown);
+    if (side == u"justified") {
+        const int last = shown.layout()->lineCount() - 1;
+        QVERIFY(last > 0);
+        QVERIFY2(gaps.left < 1 && gaps.right < 1, qPrintable(QStringLiteral("gaps %1 / %2").arg(gaps.left).arg(gaps.right)));
+        QVERIFY(webtest::lineGaps(shown, last).left > 100);
+        QVERIFY(webtest::lineGaps(shown, last).right < 1);
+        return;
+    }
     QVERIFY2(gaps.left + gaps.right > 100, "the line has room to stand anywhere");
     if (side == u"right")
         QVERIFY2(gaps.right < 1, qPrintable(QStringLiteral("right gap %1").arg(gaps.right)));
@@ -323,6 +342,37 @@ void HtmlViewTest::inlineStylesAndTheFontTable()
     QVERIFY(!plain.hasProperty(QTextFormat::FontFamilies));
     QCOMPARE(document.defaultFont().families(), richtext::fontFamiliesFor("Times New Roman", 0, 0));
     QCOMPARE(document.defaultFont().pointSize(), 12);
+}
+
+void HtmlViewTest::lengthsInPointsAndCentimetres_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("style");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<double>("pixels");
+
+    const QByteArray bodyText = "<style>\n<!--\np.MsoBodyText\n\t{margin-top:0cm;\n\tmargin-bottom:6.0pt;}\n-->\n</style>";
+    QTest::newRow("list item's right margin")
+        << QByteArray() << QByteArray("margin-right:36.0pt;text-indent:-18.0pt") << int(QTextFormat::BlockRightMargin) << 48.0;
+    QTest::newRow("list item's hanging indent")
+        << QByteArray() << QByteArray("margin-right:36.0pt;text-indent:-18.0pt") << int(QTextFormat::TextIndent) << -24.0;
+    QTest::newRow("class's bottom margin") << bodyText << QByteArray() << int(QTextFormat::BlockBottomMargin) << 8.0;
+    QTest::newRow("centimetres") << QByteArray() << QByteArray("margin-top:1cm") << int(QTextFormat::BlockTopMargin) << 38.0; // Qt rounds
+    QTest::newRow("shorthand") << QByteArray() << QByteArray("margin:0cm 0cm 6.0pt")
+                               << int(QTextFormat::BlockBottomMargin) << 8.0;
+}
+
+// Qt's CSS counts only pixels; a word processor writes points.
+void HtmlViewTest::lengthsInPointsAndCentimetres()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, style);
+    QFETCH(int, property);
+    QFETCH(double, pixels);
+    HtmlView view;
+    view.navigate(pages_.write(QStringLiteral("lengths.htm"),
+                               page("<p class=MsoBodyText dir=RTL style='" + style + "'>\xe4\xd5</p>", head)));
+    QCOMPARE(view.document()->begin().blockFormat().doubleProperty(property), pixels);
 }
 
 // Qt lays every table out from the left; a right-to-left table's first

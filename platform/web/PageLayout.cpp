@@ -120,6 +120,40 @@ void settleBlocks(QTextDocument& document)
     }
 }
 
+// White space between a page's elements ends up at the end of the block
+// before it, where a browser shows none; it would move centred lines off
+// their middle. Spaces of preformatted blocks stay.
+void dropTrailingSpaces(QTextDocument& document)
+{
+    std::vector<std::pair<int, int>> spaces; // position, length
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().nonBreakableLines())
+            continue;
+        const QString text = block.text();
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1] == u' ')
+            --end;
+        if (end < text.size())
+            spaces.emplace_back(block.position() + int(end), int(text.size() - end));
+    }
+    QTextCursor cursor(&document);
+    for (auto it = spaces.rbegin(); it != spaces.rend(); ++it) {
+        cursor.setPosition(it->first);
+        cursor.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
+
+// Qt leaves the space a justified right-to-left line breaks at on the
+// line's right, a space away from the edge; counted in the line, it goes
+// to the line's end at the left.
+void countSpacesAtLineEnds(QTextDocument& document)
+{
+    QTextOption option = document.defaultTextOption();
+    option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
+    document.setDefaultTextOption(option);
+}
+
 QTextCursor cellContent(const QTextTableCell& cell)
 {
     QTextCursor cursor = cell.firstCursorPosition();
@@ -204,6 +238,42 @@ void mirrorColumns(QTextTable& table)
     }
 }
 
+double horizontalPadding(const QTextTable& table, const QTextTableCell& cell)
+{
+    const QTextCharFormat format = cell.format();
+    const double ofTable = table.format().cellPadding();
+    const QVariant left = format.property(QTextFormat::TableCellLeftPadding);
+    const QVariant right = format.property(QTextFormat::TableCellRightPadding);
+    return (left.isValid() ? left.toDouble() : ofTable) + (right.isValid() ? right.toDouble() : ofTable);
+}
+
+// A browser adds a cell's padding to the width the page gives its column;
+// Qt takes it out of that width, and narrow columns break their numbers.
+void addPaddingToColumnWidths(QTextTable& table)
+{
+    QTextTableFormat format = table.format();
+    QList<QTextLength> widths = format.columnWidthConstraints();
+    bool changed = false;
+    for (int column = 0; column < widths.size() && column < table.columns(); ++column) {
+        if (widths[column].type() != QTextLength::FixedLength)
+            continue;
+        double padding = 0;
+        for (int row = 0; row < table.rows(); ++row) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            if (cell.column() == column && cell.columnSpan() == 1)
+                padding = std::max(padding, horizontalPadding(table, cell));
+        }
+        if (padding > 0) {
+            widths[column] = QTextLength(QTextLength::FixedLength, widths[column].rawValue() + padding);
+            changed = true;
+        }
+    }
+    if (changed) {
+        format.setColumnWidthConstraints(widths);
+        table.setFormat(format);
+    }
+}
+
 // Inner tables before the tables around them: moving an outer cell carries
 // its inner table along as it stands.
 void collectTables(QTextFrame& frame, std::vector<QPointer<QTextTable>>& tables)
@@ -215,12 +285,15 @@ void collectTables(QTextFrame& frame, std::vector<QPointer<QTextTable>>& tables)
     }
 }
 
-void mirrorRightToLeftTables(QTextDocument& document)
+void settleTables(QTextDocument& document)
 {
     std::vector<QPointer<QTextTable>> tables;
     collectTables(*document.rootFrame(), tables);
     for (const QPointer<QTextTable>& table : tables) {
-        if (table && table->format().layoutDirection() == Qt::RightToLeft)
+        if (!table)
+            continue;
+        addPaddingToColumnWidths(*table);
+        if (table->format().layoutDirection() == Qt::RightToLeft)
             mirrorColumns(*table);
     }
 }
@@ -241,8 +314,10 @@ void settlePage(QTextDocument& document)
     edit.beginEditBlock();
     // Blocks first: user states do not move with a cell's content.
     settleBlocks(document);
-    mirrorRightToLeftTables(document);
+    dropTrailingSpaces(document);
+    settleTables(document);
     edit.endEditBlock();
+    countSpacesAtLineEnds(document);
 }
 
 } // namespace web

@@ -15,8 +15,9 @@ QFont pageDefaultFont();
 
 // Gives explicit left and right alignments their absolute sense, justifies
 // the blocks the page justifies, lays out right-to-left tables from the
-// right, and maps the Windows font names the page asks for through the
-// reader's font table. Once per loaded page.
+// right with their cells' padding beside their widths, maps the Windows
+// font names the page asks for through the reader's font table, and lays
+// out line ends as a browser does. Once per loaded page.
 void settlePage(QTextDocument& document);
 
 } // namespace web

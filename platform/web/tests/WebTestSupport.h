@@ -50,6 +50,19 @@ inline LineGaps lineGaps(const QTextBlock& block, int line = 0)
     return {text.left() - textLine.x(), textLine.x() + textLine.width() - text.right()};
 }
 
+// How far a right-to-left line's first letter stands from the right edge
+// of the line's box: the natural text rectangle of a justified line spans
+// the box whatever the letters do. -1 when the line starts with no
+// right-to-left letter.
+inline qreal startGap(const QTextBlock& block, int line = 0)
+{
+    const QTextLine textLine = block.layout()->lineAt(line);
+    const QChar first = block.text().at(textLine.textStart());
+    if (first.direction() != QChar::DirR && first.direction() != QChar::DirAL)
+        return -1;
+    return textLine.x() + textLine.width() - textLine.cursorToX(textLine.textStart());
+}
+
 inline QString cellText(const QTextTable& table, int row, int column)
 {
     const QTextTableCell cell = table.cellAt(row, column);

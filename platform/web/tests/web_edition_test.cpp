@@ -170,8 +170,9 @@ void HtmlViewEditionTest::textIsThePagesWindows1256Text()
 }
 
 // Right-aligned and unaligned right-to-left blocks end at the right edge of
-// their line box, line by line; justified right-to-left ones too, filling
-// every line but the last; centred ones stand in the middle.
+// their line box, line by line, their first letter at the edge; justified
+// right-to-left ones too, filling every line but the last; centred ones
+// stand in the middle.
 void HtmlViewEditionTest::blocksStandAtTheirSide()
 {
     QFETCH(int, page);
@@ -200,10 +201,12 @@ void HtmlViewEditionTest::blocksStandAtTheirSide()
             const webtest::LineGaps gaps = webtest::lineGaps(block, line);
             const QString where = QStringLiteral("\"%1\" line %2: gaps %3 / %4")
                                       .arg(block.text().left(30)).arg(line).arg(gaps.left).arg(gaps.right);
-            if (centred)
+            if (centred) {
                 QVERIFY2(qAbs(gaps.left - gaps.right) < 2, qPrintable(where));
-            else
+            } else {
                 QVERIFY2(gaps.right < 1, qPrintable(where));
+                QVERIFY2(webtest::startGap(block, line) < 1, qPrintable(where));
+            }
             if (justify && line < lines - 1)
                 QVERIFY2(gaps.left < 1, qPrintable(where));
         }

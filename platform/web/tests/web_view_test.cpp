@@ -266,6 +266,7 @@ void HtmlViewTest::blocksStandWhereTheirAlignmentSays()
         const int last = shown.layout()->lineCount() - 1;
         QVERIFY(last > 0);
         QVERIFY2(gaps.left < 1 && gaps.right < 1, qPrintable(QStringLiteral("gaps %1 / %2").arg(gaps.left).arg(gaps.right)));
+        QVERIFY2(webtest::startGap(shown) < 1, qPrintable(QStringLiteral("start %1").arg(webtest::startGap(shown))));
         QVERIFY(webtest::lineGaps(shown, last).left > 100);
         QVERIFY(webtest::lineGaps(shown, last).right < 1);
         return;

@@ -14,6 +14,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace webtest {
@@ -61,6 +63,23 @@ inline qreal startGap(const QTextBlock& block, int line = 0)
     if (first.direction() != QChar::DirR && first.direction() != QChar::DirAL)
         return -1;
     return textLine.x() + textLine.width() - textLine.cursorToX(textLine.textStart());
+}
+
+// The room left of and right of the letters of a line of one direction,
+// white space at its ends left out: where a reader sees the line stand.
+inline LineGaps letterGaps(const QTextBlock& block, int line = 0)
+{
+    const QTextLine textLine = block.layout()->lineAt(line);
+    const QString text = block.text();
+    int first = textLine.textStart();
+    int end = first + textLine.textLength();
+    while (first < end && text[first].isSpace())
+        ++first;
+    while (end > first && text[end - 1].isSpace())
+        --end;
+    const qreal a = textLine.cursorToX(first);
+    const qreal b = textLine.cursorToX(end);
+    return {std::min(a, b) - textLine.x(), textLine.x() + textLine.width() - std::max(a, b)};
 }
 
 inline QString cellText(const QTextTable& table, int row, int column)

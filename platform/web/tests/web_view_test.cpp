@@ -243,6 +243,10 @@ void HtmlViewTest::blocksStandWhereTheirAlignmentSays_data()
         << QByteArray() << "<p dir=RTL style='text-align:justify'>" + paragraph + "</p>" << "justified";
     QTest::newRow("text-align:justify from a class, left inline")
         << justifiedClass << "<p class=MsoBodyText dir=RTL style='text-align:left'>" + word + "</p>" << "left";
+    QTest::newRow("text-align:center, white space after")
+        << QByteArray() << "<p dir=RTL style='text-align:center'>" + word + "</p>\n\n<p>x</p>" << "centre";
+    QTest::newRow("text-align:right, left to right, white space after")
+        << QByteArray() << QByteArray("<p style='text-align:right'>word </p>\n<p>x</p>") << "right";
     QTest::newRow("text-align:right in a table cell")
         << QByteArray()
         << "<table dir=rtl border=1><tr><td width=300><p dir=RTL style='text-align:right'>" + word
@@ -261,23 +265,25 @@ void HtmlViewTest::blocksStandWhereTheirAlignmentSays()
     const QTextBlock block = blockWith(*view.document(), QStringLiteral(u"الكتاب"));
     const QTextBlock latin = blockWith(*view.document(), QStringLiteral("word"));
     const QTextBlock shown = block.isValid() ? block : latin;
-    const webtest::LineGaps gaps = webtest::lineGaps(shown);
+    const webtest::LineGaps gaps = webtest::letterGaps(shown);
+    const QString where = QStringLiteral("gaps %1 / %2").arg(gaps.left).arg(gaps.right);
     if (side == u"justified") {
+        // Full lines but the last, which starts at the right.
         const int last = shown.layout()->lineCount() - 1;
         QVERIFY(last > 0);
-        QVERIFY2(gaps.left < 1 && gaps.right < 1, qPrintable(QStringLiteral("gaps %1 / %2").arg(gaps.left).arg(gaps.right)));
-        QVERIFY2(webtest::startGap(shown) < 1, qPrintable(QStringLiteral("start %1").arg(webtest::startGap(shown))));
-        QVERIFY(webtest::lineGaps(shown, last).left > 100);
-        QVERIFY(webtest::lineGaps(shown, last).right < 1);
+        const webtest::LineGaps line = webtest::lineGaps(shown);
+        QVERIFY2(line.left < 1 && line.right < 1 && gaps.right < 1, qPrintable(where));
+        QVERIFY(webtest::letterGaps(shown, last).left > 100);
+        QVERIFY(webtest::letterGaps(shown, last).right < 1);
         return;
     }
     QVERIFY2(gaps.left + gaps.right > 100, "the line has room to stand anywhere");
     if (side == u"right")
-        QVERIFY2(gaps.right < 1, qPrintable(QStringLiteral("right gap %1").arg(gaps.right)));
+        QVERIFY2(gaps.right < 1, qPrintable(where));
     else if (side == u"left")
-        QVERIFY2(gaps.left < 1, qPrintable(QStringLiteral("left gap %1").arg(gaps.left)));
+        QVERIFY2(gaps.left < 1, qPrintable(where));
     else
-        QVERIFY2(qAbs(gaps.left - gaps.right) < 2, qPrintable(QStringLiteral("gaps %1 / %2").arg(gaps.left).arg(gaps.right)));
+        QVERIFY2(qAbs(gaps.left - gaps.right) < 1.5, qPrintable(where));
 }
 
 // Conditional comments, office elements, the file list and the title are

@@ -383,12 +383,13 @@ void HtmlViewTest::lengthsInPointsAndCentimetres()
 }
 
 // Qt lays every table out from the left; a right-to-left table's first
-// cell must stand at the right, keeping its formats and width.
+// cell must stand at the right, keeping its formats, width and padding.
 void HtmlViewTest::rightToLeftTablesRunFromTheRight()
 {
     const QByteArray body =
         "<div align=right><table dir=rtl border=1 cellspacing=0 cellpadding=0>\n"
-        " <tr><td width=40><p dir=RTL style='text-align:center'><span style='color:red'>1</span></p>"
+        " <tr><td width=30 style='padding:0cm 5.4pt 0cm 5.4pt'><p dir=RTL style='text-align:center'>"
+        "<span style='font-size:14.0pt;color:red'>10</span></p>"
         "<p dir=RTL>\xc3</p></td>"
         "<td width=250><p dir=RTL style='text-align:right'>\xda\xe4\xe6\xc7\xe4</p></td>"
         "<td width=160><p dir=RTL style='text-align:right'>\xe3\xe1\xc7\xcd\xd9\xc9</p></td></tr>\n"
@@ -403,17 +404,19 @@ void HtmlViewTest::rightToLeftTablesRunFromTheRight()
     const QTextTable& rtl = *tables[0];
     QCOMPARE(rtl.rows(), 2);
     QCOMPARE(rtl.columns(), 3);
-    QCOMPARE(cellText(rtl, 0, 2), QStringLiteral(u"1\u2029أ"));
+    QCOMPARE(cellText(rtl, 0, 2), QStringLiteral(u"10\u2029أ"));
     QCOMPARE(cellText(rtl, 0, 1), QStringLiteral(u"عنوان"));
     QCOMPARE(cellText(rtl, 0, 0), QStringLiteral(u"ملاحظة"));
     QVERIFY(cellBox(rtl, 0, 2).left() > cellBox(rtl, 0, 1).right());
     QVERIFY(cellBox(rtl, 0, 1).left() > cellBox(rtl, 0, 0).right());
-    QVERIFY(cellBox(rtl, 0, 2).width() < cellBox(rtl, 0, 0).width()); // 40 against 160
+    QVERIFY(cellBox(rtl, 0, 2).width() < cellBox(rtl, 0, 0).width()); // 30 against 160
 
     // The moved cell keeps its paragraphs' formats.
     const QTextBlock number = rtl.cellAt(0, 2).firstCursorPosition().block();
     QCOMPARE(number.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(formatOf(*view.document(), QStringLiteral("1")).foreground().color(), QColor(Qt::red));
+    QCOMPARE(formatOf(*view.document(), QStringLiteral("10")).foreground().color(), QColor(Qt::red));
+    // The padding comes beside the column's width, not out of it.
+    QCOMPARE(number.layout()->lineCount(), 1);
     QCOMPARE(number.next().blockFormat().layoutDirection(), Qt::RightToLeft);
 
     // A span covers the mirrored columns.

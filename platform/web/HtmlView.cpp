@@ -7,6 +7,10 @@
 
 #include <QDesktopServices>
 #include <QPalette>
+#include <QPointer>
+#include <QTextDocument>
+
+#include <memory>
 
 namespace web {
 
@@ -15,7 +19,6 @@ HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent)
     // Links are ours to follow: Qt's own following would open local files.
     setOpenLinks(false);
     setOpenExternalLinks(false);
-    setUndoRedoEnabled(false);
     setFont(pageDefaultFont());
     // A browser's page colours, whatever the window around it uses.
     QPalette colours = palette();
@@ -29,11 +32,22 @@ HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent)
 
 HtmlView::~HtmlView() = default;
 
+// The page is built and settled apart from the view: a document the view
+// lays out would be laid out again at every step, three times slower.
 void HtmlView::navigate(const std::string& path)
 {
     const std::string bytes = richtext::readFileBytes(path);
-    setHtml(pageHtml(bytes));
-    settlePage(*document());
+    auto page = std::make_unique<QTextDocument>(this);
+    page->setUndoRedoEnabled(false);
+    page->setDefaultFont(font());
+    page->setHtml(pageHtml(bytes));
+    settlePage(*page);
+
+    const QPointer<QTextDocument> old = document();
+    setDocument(page.release());
+    // The text control deletes the document it made itself; ours we delete.
+    if (old && old->parent() == this)
+        delete old.data();
 }
 
 // Style sheets, pictures and frames from outside the page stay unread; an

@@ -32,11 +32,15 @@ HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent)
 
 HtmlView::~HtmlView() = default;
 
-// The page is built and settled apart from the view: a document the view
-// lays out would be laid out again at every step, three times slower.
 void HtmlView::navigate(const std::string& path)
 {
-    const std::string bytes = richtext::readFileBytes(path);
+    showPage(richtext::readFileBytes(path));
+}
+
+// The page is built and settled apart from the view: a document the view
+// lays out would be laid out again at every step, three times slower.
+void HtmlView::showPage(const std::string& bytes)
+{
     auto page = std::make_unique<QTextDocument>(this);
     page->setUndoRedoEnabled(false);
     page->setDefaultFont(font());

@@ -4,7 +4,9 @@
 // decoded by the character set it declares and shown as a browser shows
 // it, scrolled by wheel and keys, its text selectable and copyable. A page
 // is shown alone: nothing beside it is read, and its links can only hand a
-// mail or web address to the user's own programs.
+// mail or web address to the user's own programs. The page keeps its own
+// reading direction; the scroll bar stands on the side the view's layout
+// direction, the window's by default, gives it.
 
 #include <QTextBrowser>
 
@@ -29,6 +31,7 @@ protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 
 private:
+    void showPage(const std::string& bytes);
     void followLink(const QUrl& url);
 };
 

@@ -137,6 +137,8 @@ private slots:
     void everyWindows1256ByteDecodesAsIconvDecodesIt();
     void blocksStandWhereTheirAlignmentSays_data();
     void blocksStandWhereTheirAlignmentSays();
+    void readingDirectionIsThePagesOwn_data();
+    void readingDirectionIsThePagesOwn();
     void wordProcessorMarkupShowsNothing();
     void inlineStylesAndTheFontTable();
     void lengthsInPointsAndCentimetres_data();
@@ -284,6 +286,38 @@ void HtmlViewTest::blocksStandWhereTheirAlignmentSays()
         QVERIFY2(gaps.left < 1, qPrintable(where));
     else
         QVERIFY2(qAbs(gaps.left - gaps.right) < 1.5, qPrintable(where));
+}
+
+void HtmlViewTest::readingDirectionIsThePagesOwn_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::newRow("right-to-left window") << int(Qt::RightToLeft);
+    QTest::newRow("left-to-right window") << int(Qt::LeftToRight);
+}
+
+// The window's direction places the scroll bar and nothing of the page.
+void HtmlViewTest::readingDirectionIsThePagesOwn()
+{
+    QFETCH(int, window);
+    QWidget form;
+    form.setLayoutDirection(Qt::LayoutDirection(window));
+    form.resize(800, 600);
+    HtmlView view(&form);
+    view.setGeometry(47, 66, 706, 481);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QByteArray html = "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=windows-1256\"></head>"
+                      "<body><p>left to right</p><p dir=RTL>\xc7\xe1\xdf\xca\xc7\xc8</p>";
+    for (int i = 0; i < 50; ++i)
+        html += "<p>line</p>";
+    view.navigate(pages_.write(QStringLiteral("direction.htm"), html + "</body></html>"));
+
+    QVERIFY(webtest::letterGaps(blockWith(*view.document(), QStringLiteral("left to right"))).left < 1);
+    QVERIFY(webtest::letterGaps(blockWith(*view.document(), QStringLiteral(u"الكتاب"))).right < 1);
+    const QScrollBar& bar = *view.verticalScrollBar();
+    QVERIFY(bar.isVisible());
+    const bool barAtLeft = bar.mapTo(&view, bar.rect().center()).x() < view.width() / 2;
+    QCOMPARE(barAtLeft, window == Qt::RightToLeft);
 }
 
 // Conditional comments, office elements, the file list and the title are

@@ -44,6 +44,7 @@ void HtmlView::showPage(const std::string& bytes)
     auto page = std::make_unique<QTextDocument>(this);
     page->setUndoRedoEnabled(false);
     page->setDefaultFont(font());
+    page->setDocumentMargin(8); // a browser's margin around the page
     page->setHtml(pageHtml(bytes));
     settlePage(*page);
 

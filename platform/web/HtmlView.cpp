@@ -1,0 +1,84 @@
+#include "platform/web/HtmlView.h"
+
+#include "platform/richtext/FileBytes.h"
+#include "platform/web/LinkPolicy.h"
+#include "platform/web/PageLayout.h"
+#include "platform/web/PageSource.h"
+
+#include <QDesktopServices>
+#include <QPalette>
+#include <QPointer>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace web {
+
+HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent)
+{
+    // Links are ours to follow: Qt's own following would open local files.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFont(pageDefaultFont());
+    // A browser's page colours, whatever the window around it uses.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Link, Qt::blue);
+    colours.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
+    setPalette(colours);
+    connect(this, &QTextBrowser::anchorClicked, this, &HtmlView::followLink);
+}
+
+HtmlView::~HtmlView() = default;
+
+void HtmlView::navigate(const std::string& path)
+{
+    showPage(richtext::readFileBytes(path));
+}
+
+// The page is built and settled apart from the view: a document the view
+// lays out would be laid out again at every step, three times slower.
+void HtmlView::showPage(const std::string& bytes)
+{
+    auto page = std::make_unique<QTextDocument>(this);
+    page->setUndoRedoEnabled(false);
+    page->setDefaultFont(font());
+    page->setDocumentMargin(8); // a browser's margin around the page
+    page->setHtml(pageHtml(bytes));
+    settlePage(*page);
+
+    const QPointer<QTextDocument> old = document();
+    setDocument(page.release());
+    // The text control deletes the document it made itself; ours we delete.
+    if (old && old->parent() == this)
+        delete old.data();
+}
+
+// Style sheets, pictures and frames from outside the page stay unread; an
+// empty answer also keeps the document from reading local files itself.
+QVariant HtmlView::loadResource(int, const QUrl&)
+{
+    return QByteArray();
+}
+
+// The view never replaces its page by one a link or a history key names.
+void HtmlView::doSetSource(const QUrl&, QTextDocument::ResourceType)
+{
+}
+
+void HtmlView::followLink(const QUrl& url)
+{
+    switch (linkAction(url)) {
+    case LinkAction::OpenOutside:
+        QDesktopServices::openUrl(url);
+        break;
+    case LinkAction::ScrollToAnchor:
+        scrollToAnchor(url.fragment());
+        break;
+    case LinkAction::Nothing:
+        break;
+    }
+}
+
+} // namespace web

@@ -1,0 +1,23 @@
+#pragma once
+
+// What Qt's HTML import leaves for a browser's reading of a page to be
+// done on the built document.
+
+#include <QFont>
+
+class QTextDocument;
+
+namespace web {
+
+// The face and size a page's unstyled text is shown in: a browser's default
+// serif, through the same font table as the reader.
+QFont pageDefaultFont();
+
+// Gives explicit left and right alignments their absolute sense, justifies
+// the blocks the page justifies, lays out right-to-left tables from the
+// right with their cells' padding beside their widths, maps the Windows
+// font names the page asks for through the reader's font table, and lays
+// out line ends as a browser does. Once per loaded page.
+void settlePage(QTextDocument& document);
+
+} // namespace web

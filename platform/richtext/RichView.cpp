@@ -90,6 +90,7 @@ void RichView::replaceContent(RichDocument document)
     model_ = std::move(document);
     selStart_ = 0;
     selLength_ = 0;
+    pendingScroll_ = -1;
     if (isVisible()) {
         built_ = false; // rebuilt in place of the old one
         ensureDisplayDocument();
@@ -208,6 +209,18 @@ void RichView::scrollCaret()
 {
     if (built_)
         ensureCursorVisible();
+    else
+        pendingScroll_ = selStart_ + selLength_; // where the cursor stands
+}
+
+void RichView::scrollToPosition(int position)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(position, std::max(0, document()->characterCount() - 1)));
+    applying_ = true;
+    setTextCursor(cursor); // scrolls to it
+    applying_ = false;
+    applySelection();      // and keeps that scroll
 }
 
 int RichView::findText(const std::u16string& query, int start, int length) const
@@ -274,6 +287,11 @@ void RichView::showEvent(QShowEvent* event)
 {
     ensureDisplayDocument();
     QTextEdit::showEvent(event);
+    // Only now is the viewport at its size and the document laid out in it.
+    if (pendingScroll_ >= 0) {
+        scrollToPosition(pendingScroll_);
+        pendingScroll_ = -1;
+    }
 }
 
 void RichView::focusInEvent(QFocusEvent* event)

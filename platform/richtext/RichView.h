@@ -44,7 +44,10 @@ public:
     void setSelStart(int position);  // collapses the selection
     void setSelLength(int length);   // keeps the start
 
-    void scrollCaret();  // scrolls as little as needed to show the caret
+    // Scrolls as little as needed to show the caret. A view without its
+    // display document (never shown, or loaded while hidden) scrolls to
+    // that caret when it is shown.
+    void scrollCaret();
 
     // Smallest p >= start with the query wholly inside [start, start+length),
     // or -1. Match case, nothing folded, forward only; an empty query: -1.
@@ -77,6 +80,7 @@ private:
     void replaceDocument(QTextDocument* document);
     void applySelection();
     void takeSelectionFromCursor();
+    void scrollToPosition(int position);
 
     RichDocument model_;
     bool built_ = false;
@@ -84,6 +88,7 @@ private:
     bool applying_ = false;
     int selStart_ = 0;
     int selLength_ = 0;
+    int pendingScroll_ = -1; // caret position to scroll to once built, or -1
     PageRect pageRect_{100, 100, 4300, 6400};
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentBuilder.h"
+#include "platform/richtext/FileBytes.h"
 #include "platform/richtext/Printing.h"
 #include "platform/richtext/RtfReader.h"
 
@@ -75,9 +76,25 @@ RichView::~RichView() = default;
 
 void RichView::loadFromFile(const std::string& path)
 {
-    // The model is smaller than the file and costs little more to read than
-    // the text alone; a hidden view keeps it and lays nothing out.
-    replaceContent(readRtfFile(path));
+    std::string bytes = readFileBytes(path);
+    if (isVisible()) {
+        replaceContent(readRtf(bytes));
+        return;
+    }
+    // A hidden view reads only the text, all that the search run asks of
+    // it; the formats wait in the bytes until it is shown, copies or prints.
+    RichDocument textOnly;
+    textOnly.text = readRtfPlainText(bytes);
+    replaceContent(std::move(textOnly));
+    unreadBytes_ = std::move(bytes);
+}
+
+void RichView::readWholeModel()
+{
+    if (!unreadBytes_)
+        return;
+    model_ = readRtf(*unreadBytes_); // the same text, with its formats
+    unreadBytes_.reset();
 }
 
 void RichView::setContent(RichDocument document)
@@ -88,6 +105,7 @@ void RichView::setContent(RichDocument document)
 void RichView::replaceContent(RichDocument document)
 {
     model_ = std::move(document);
+    unreadBytes_.reset();
     selStart_ = 0;
     selLength_ = 0;
     pendingScroll_ = -1;
@@ -103,6 +121,7 @@ void RichView::ensureDisplayDocument()
 {
     if (built_)
         return;
+    readWholeModel();
     replaceDocument(buildTextDocument(model_, this));
     built_ = true;
     applySelection();
@@ -242,8 +261,10 @@ void RichView::copyToClipboard()
         return;
     // A hidden view formats the selection from a document of its own.
     std::unique_ptr<QTextDocument> own;
-    if (!built_)
+    if (!built_) {
+        readWholeModel();
         own.reset(buildTextDocument(model_));
+    }
     QTextCursor cursor(built_ ? document() : own.get());
     cursor.setPosition(selStart_);
     cursor.setPosition(selStart_ + selLength_, QTextCursor::KeepAnchor);
@@ -280,6 +301,7 @@ void RichView::print(const std::string& title)
 
 void RichView::print(const std::string& title, QPrinter& printer)
 {
+    readWholeModel();
     printDocument(model_, pageRect_, QString::fromStdString(title), printer);
 }
 

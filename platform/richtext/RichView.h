@@ -6,6 +6,7 @@
 
 #include <QTextEdit>
 
+#include <optional>
 #include <string>
 
 class QPrinter;
@@ -75,6 +76,7 @@ protected:
 
 private:
     void replaceContent(RichDocument document);
+    void readWholeModel();
     void ensureDisplayDocument();
     void dropDisplayDocument();
     void replaceDocument(QTextDocument* document);
@@ -83,6 +85,7 @@ private:
     void scrollToPosition(int position);
 
     RichDocument model_;
+    std::optional<std::string> unreadBytes_; // a hidden load's file, text read only
     bool built_ = false;
     bool focused_ = false;
     bool applying_ = false;

@@ -58,6 +58,7 @@ private slots:
     void loadMissingFileFailsAndKeepsContent();
     void hiddenViewNeverBuildsDocument();
     void hiddenViewBuildsOnShow();
+    void hiddenLoadKeepsFormatsAfterTheFileIsGone();
     void hitLoadedHiddenIsInViewWhenShown_data();
     void hitLoadedHiddenIsInViewWhenShown();
     void copy_data();
@@ -329,6 +330,34 @@ void RichViewModelTest::hiddenViewBuildsOnShow()
     QCOMPARE(view->selLength(), 4);
     sendFocus(*view, QEvent::FocusIn);
     QCOMPARE(view->textCursor().selectedText(), QStringLiteral("beta"));
+}
+
+// The file is deleted right after loading; copying from the hidden view and
+// showing it later still have the document's formats.
+void RichViewModelTest::hiddenLoadKeepsFormatsAfterTheFileIsGone()
+{
+    QTemporaryDir dir;
+    const std::string path = writeFile(dir, "5.rtf", "{\\rtf1\\ansi plain {\\b bold} end\\par}");
+    QWidget window;
+    auto* view = new RichView(&window);
+    view->loadFromFile(path);
+    QVERIFY(QFile::remove(QString::fromStdString(path)));
+    QCOMPARE(QString::fromStdU16String(view->text()), QStringLiteral("plain bold end"));
+    QVERIFY(view->findText(u"bold", 0, view->textLength()) == 6);
+
+    view->setSelStart(6);
+    view->setSelLength(4);
+    view->copyToClipboard();
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains(QStringLiteral("font-weight")));
+    QVERIFY(!view->hasDisplayDocument());
+
+    window.show();
+    QVERIFY(view->hasDisplayDocument());
+    QTextCursor at(view->document());
+    at.setPosition(8);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    at.setPosition(2);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
 }
 
 void RichViewModelTest::hitLoadedHiddenIsInViewWhenShown_data()

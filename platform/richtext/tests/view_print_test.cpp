@@ -5,6 +5,7 @@
 #include "platform/richtext/RichView.h"
 #include "platform/richtext/tests/view_fixtures.h"
 
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -123,6 +124,7 @@ private slots:
     void initTestCase();
     void printsEveryPageFromTheFirstCharacter();
     void pageBreakStartsNewPage();
+    void hiddenLoadPrintsWithItsFormats();
     void viewDoesNotMove();
     void noDocumentPrintsOneBlankPage();
     void textAreaIsTheSameAtEveryResolution_data();
@@ -176,6 +178,27 @@ void RichViewPrintTest::pageBreakStartsNewPage()
     QVERIFY(pageText(file, 1).contains(QStringLiteral("PAGEONE")));
     QVERIFY(!pageText(file, 1).contains(QStringLiteral("PAGETWO")));
     QVERIFY(pageText(file, 2).contains(QStringLiteral("PAGETWO")));
+}
+
+// A view loaded while hidden has read only the text; printing reads the
+// rest, though the file is gone.
+void RichViewPrintTest::hiddenLoadPrintsWithItsFormats()
+{
+    const QString rtf = dir_.filePath(QStringLiteral("5.rtf"));
+    QFile out(rtf);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("{\\rtf1\\ansi PAGEONE\\par\\page PAGETWO\\par}");
+    out.close();
+    RichView view;
+    view.loadFromFile(rtf.toStdString());
+    QVERIFY(QFile::remove(rtf));
+    QPrinter printer;
+    const QString file = pdf("hidden.pdf");
+    setUpPdf(printer, file);
+    view.print("print", printer);
+    QCOMPARE(pageCount(file), 2);
+    QVERIFY(pageText(file, 2).contains(QStringLiteral("PAGETWO")));
+    QVERIFY(!view.hasDisplayDocument());
 }
 
 void RichViewPrintTest::viewDoesNotMove()

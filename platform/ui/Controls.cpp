@@ -66,6 +66,18 @@ void ListBox::add(std::string_view text)
     entry->setSizeHint(QSize(0, itemHeight_));
 }
 
+void ListBox::addLines(std::span<const std::string> lines)
+{
+    QStringList texts;
+    texts.reserve(qsizetype(lines.size()));
+    for (const std::string& line : lines)
+        texts << fromUtf8(line);
+    const int first = count();
+    insertItems(first, texts);
+    for (int i = first; i < count(); ++i)
+        item(i)->setSizeHint(QSize(0, itemHeight_));
+}
+
 std::string ListBox::itemText(int index) const
 {
     const QListWidgetItem* entry = item(index);

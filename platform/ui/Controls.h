@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,8 @@ public:
     void setItemHeight(int pixels);
 
     void add(std::string_view text);
+    // Many entries in one insertion, as fast as one: a search's thousands.
+    void addLines(std::span<const std::string> lines);
     std::string itemText(int index) const;
     void clear();
     int count() const { return QListWidget::count(); }

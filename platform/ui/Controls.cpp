@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 #include <limits>
 
@@ -15,6 +16,21 @@ QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// Every entry of a list is as high as the list says: one height for all,
+// not a size stored with each of thousands of entries.
+class EntryHeight : public QStyledItemDelegate {
+public:
+    explicit EntryHeight(ListBox& list) : QStyledItemDelegate(&list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), list_.itemHeight()};
+    }
+
+private:
+    const ListBox& list_;
+};
 
 void setBaseColor(QWidget& widget, int bgr)
 {
@@ -46,6 +62,7 @@ ListBox::ListBox(QWidget* parent, const QRect& bounds)
     setLayoutDirection(Qt::RightToLeft);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    setItemDelegate(new EntryHeight(*this));
 }
 
 void ListBox::setColor(int bgr)
@@ -56,14 +73,12 @@ void ListBox::setColor(int bgr)
 void ListBox::setItemHeight(int pixels)
 {
     itemHeight_ = pixels;
-    for (int i = 0; i < count(); ++i)
-        item(i)->setSizeHint(QSize(0, pixels));
+    doItemsLayout();
 }
 
 void ListBox::add(std::string_view text)
 {
-    auto* entry = new QListWidgetItem(fromUtf8(text), this);
-    entry->setSizeHint(QSize(0, itemHeight_));
+    new QListWidgetItem(fromUtf8(text), this);
 }
 
 void ListBox::addLines(std::span<const std::string> lines)
@@ -72,10 +87,7 @@ void ListBox::addLines(std::span<const std::string> lines)
     texts.reserve(qsizetype(lines.size()));
     for (const std::string& line : lines)
         texts << fromUtf8(line);
-    const int first = count();
-    insertItems(first, texts);
-    for (int i = first; i < count(); ++i)
-        item(i)->setSizeHint(QSize(0, itemHeight_));
+    insertItems(count(), texts);
 }
 
 std::string ListBox::itemText(int index) const

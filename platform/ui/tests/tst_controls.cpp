@@ -207,6 +207,10 @@ private slots:
         list.setItemIndex(21);
         QVERIFY(list.viewport()->rect().contains(list.visualItemRect(list.item(21))));
         QCOMPARE(list.visualItemRect(list.item(21)).height(), 13);
+        list.setItemHeight(20); // the height is the list's, for entries old and new
+        QCOMPARE(list.visualItemRect(list.item(21)).height(), 20);
+        list.add("last");
+        QCOMPARE(list.visualItemRect(list.item(22)).height(), 20);
         QCOMPARE(doubles, 1);
         list.clear();
         QCOMPARE(list.count(), 0);

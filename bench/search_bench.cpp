@@ -267,20 +267,22 @@ long statusKiB(std::string_view field)
     return -1;
 }
 
-// Resident and peak resident size after the first run and after the
-// twentieth, with the word of several thousand hits.
+// Resident and peak resident size after runs 1, 2 and 20 with the word of
+// several thousand hits: from the second run on, one run's chapter and
+// list replace the last one's.
 void BM_MemoryOverRuns(benchmark::State& state)
 {
     const platform::PrivateFolder folder = content::temporaryFolder();
     for (auto _ : state) {
         SearchRun run;
-        run(folder, words[2]);
-        state.counters["rss_after_1_KiB"] = double(statusKiB("VmRSS:"));
-        state.counters["peak_after_1_KiB"] = double(statusKiB("VmHWM:"));
-        for (int i = 2; i <= 20; ++i)
+        for (int i = 1; i <= 20; ++i) {
             run(folder, words[2]);
-        state.counters["rss_after_20_KiB"] = double(statusKiB("VmRSS:"));
-        state.counters["peak_after_20_KiB"] = double(statusKiB("VmHWM:"));
+            if (i == 1 || i == 2 || i == 20) {
+                const std::string after = "_after_" + std::to_string(i) + "_KiB";
+                state.counters["rss" + after] = double(statusKiB("VmRSS:"));
+                state.counters["peak" + after] = double(statusKiB("VmHWM:"));
+            }
+        }
     }
 }
 BENCHMARK(BM_MemoryOverRuns)->Iterations(1)->Unit(benchmark::kMillisecond);

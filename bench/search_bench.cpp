@@ -275,6 +275,8 @@ void BM_MemoryOverRuns(benchmark::State& state)
     const platform::PrivateFolder folder = content::temporaryFolder();
     for (auto _ : state) {
         SearchRun run;
+        // The peak so far is the benchmarks' before this one.
+        std::ofstream("/proc/self/clear_refs") << "5";
         for (int i = 1; i <= 20; ++i) {
             run(folder, words[2]);
             if (i == 1 || i == 2 || i == 20) {

@@ -137,11 +137,11 @@ public:
         list_.show();
     }
 
-    int operator()(const platform::PrivateFolder& folder, std::string_view query)
+    int operator()(std::string_view query)
     {
         list_.clear();
         std::vector<std::string> lines;
-        const int hits = search::scanBook(platform::programModule(), folder, view_, u16(query),
+        const int hits = search::scanBook(view_, u16(query),
                                           [&](int chapter, std::span<const search::Hit> found) {
                                               const std::string line = std::string(query) + std::string(21, ' ')
                                                   + std::string(content::chapterTitle(chapter));
@@ -181,13 +181,12 @@ double median(std::vector<double> v)
 void BM_SearchRun(benchmark::State& state)
 {
     const std::string_view word = words[std::size_t(state.range(0))];
-    const platform::PrivateFolder folder = content::temporaryFolder();
     SearchRun run;
     int hits = 0;
     for (auto _ : state)
-        hits = run(folder, word);
+        hits = run(word);
     state.counters["hits"] = hits;
-    state.SetLabel(folder.path().string());
+    state.SetLabel(content::temporaryFolder().path().string());
 }
 BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -197,14 +196,14 @@ void BM_RunAgainstFloors(benchmark::State& state)
 {
     const std::string_view word = words[std::size_t(state.range(0))];
     const std::u16string query = u16(word);
-    const platform::PrivateFolder folder = content::temporaryFolder();
-    content::createFolderIfMissing(folder);
     SearchRun run;
+    run(word); // makes the folder
+    const platform::PrivateFolder& folder = content::temporaryFolder();
     InflatedChapters chapters;
     std::vector<double> runs, files, memories;
     int hits = 0;
     for (auto _ : state) {
-        runs.push_back(timed([&] { hits = run(folder, word); }));
+        runs.push_back(timed([&] { hits = run(word); }));
         files.push_back(timed([&] {
             if (floorThroughFile(chapters, folder, query) != hits)
                 throw std::logic_error("floor miscounted");
@@ -272,13 +271,12 @@ long statusKiB(std::string_view field)
 // list replace the last one's.
 void BM_MemoryOverRuns(benchmark::State& state)
 {
-    const platform::PrivateFolder folder = content::temporaryFolder();
     for (auto _ : state) {
         SearchRun run;
         // The peak so far is the benchmarks' before this one.
         std::ofstream("/proc/self/clear_refs") << "5";
         for (int i = 1; i <= 20; ++i) {
-            run(folder, words[2]);
+            run(words[2]);
             if (i == 1 || i == 2 || i == 20) {
                 const std::string after = "_after_" + std::to_string(i) + "_KiB";
                 state.counters["rss" + after] = double(statusKiB("VmRSS:"));

@@ -76,7 +76,11 @@ RichView::~RichView() = default;
 
 void RichView::loadFromFile(const std::string& path)
 {
-    std::string bytes = readFileBytes(path);
+    loadBytes(readFileBytes(path));
+}
+
+void RichView::loadBytes(std::string bytes)
+{
     if (isVisible()) {
         replaceContent(readRtf(bytes));
         return;

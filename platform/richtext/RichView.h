@@ -75,6 +75,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void loadBytes(std::string bytes);
     void replaceContent(RichDocument document);
     void readWholeModel();
     void ensureDisplayDocument();

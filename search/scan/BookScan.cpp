@@ -12,6 +12,12 @@ int scanBook(const platform::ResourceModule& edition, const platform::PrivateFol
              richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter)
 {
     content::createFolderIfMissing(folder);
+    return scanChapters(edition, folder, view, query, onChapter);
+}
+
+int scanChapters(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
+                 richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter)
+{
     const std::string file = content::chapterFilePath(folder).string();
     std::vector<Hit> hits;
     int total = 0;

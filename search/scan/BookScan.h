@@ -29,14 +29,23 @@ struct Hit {
 // the call returns.
 using ChapterHits = std::function<void(int chapter, std::span<const Hit> hits)>;
 
-// Makes the folder if it is missing, then extracts each chapter into 5.rtf
-// (left there: chapter 10 after a whole run), loads it into the view and
-// reports its hits. Returns the number of hits in the book. A failing
-// chapter's Failure ("Cannot create file %s", "Resource %s not found",
-// "error", "Cannot open file %s", ...) ends the scan there, the hits of
-// the chapters before it already reported. An empty query finds nothing.
+// Makes the folder if it is missing (silently, once), then scans the
+// chapters as scanChapters. Returns the number of hits in the book.
 int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
              richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter);
+
+// The program's own: the embedded edition (the executable links
+// kitab_edition) and the program's temporary folder, made by its own step.
+int scanBook(richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter);
+
+// Extracts each chapter into 5.rtf in the folder (left there: chapter 10
+// after a whole scan), loads it into the view and reports its hits.
+// Returns their number. A failing chapter's Failure ("Cannot create file
+// %s", "Resource %s not found", "error", "Cannot open file %s", ...) ends
+// the scan there, the hits of the chapters before it already reported. An
+// empty query finds nothing.
+int scanChapters(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
+                 richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter);
 
 // The walk over the chapter the view holds: from position 0, each hit
 // selected and recorded as the view reports it, the next find starting

@@ -57,6 +57,7 @@ class ScanEditionTest : public QObject {
 private slots:
     void initTestCase();
     void countsPerChapter();
+    void programsOwnFolderAndEdition();
     void everyHitSelectsTheQueryInTheReadersView();
 
 private:
@@ -97,6 +98,33 @@ void ScanEditionTest::countsPerChapter()
         QVERIFY2(counts == w.counts, w.text.data());
     }
     QCOMPARE(int(found[facts::kEveryChapterWord].size()), facts::kEveryChapterTotal);
+}
+
+// The overload without edition and folder: the program's, with its own
+// folder step (pointed at a scratch runtime folder, so that the test leaves
+// the real one alone).
+void ScanEditionTest::programsOwnFolderAndEdition()
+{
+    const testsupport::ScratchDir runtime;
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().c_str());
+    std::vector<Hit> hits;
+    const int total = search::scanBook(hidden, u16(facts::kEveryChapterWord), [&](int, std::span<const Hit> chapter) {
+        hits.insert(hits.end(), chapter.begin(), chapter.end());
+    });
+    const std::string file = content::chapterFilePath().string();
+    const bool inRuntime = file.starts_with(runtime.path().string());
+    const bool holdsChapter10 = testsupport::readFile(file)
+        == testsupport::readFile(std::string(KITAB_EDITION_DIR) + "/inflated/trial10.rtf");
+    if (wasSet)
+        qputenv("XDG_RUNTIME_DIR", saved);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    QCOMPARE(total, facts::kEveryChapterTotal);
+    QVERIFY(hits == found[facts::kEveryChapterWord]);
+    QVERIFY(inRuntime);
+    QVERIFY(holdsChapter10);
 }
 
 // The reader's view gets the chapter while hidden, the caret at the hit,

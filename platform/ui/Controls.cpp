@@ -85,8 +85,13 @@ void ListBox::addLines(std::span<const std::string> lines)
 {
     QStringList texts;
     texts.reserve(qsizetype(lines.size()));
-    for (const std::string& line : lines)
-        texts << fromUtf8(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // A search run's lines repeat within a chapter: they share one text.
+        if (i > 0 && lines[i] == lines[i - 1])
+            texts << texts.back();
+        else
+            texts << fromUtf8(lines[i]);
+    }
     insertItems(count(), texts);
 }
 

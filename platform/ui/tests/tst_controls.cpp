@@ -199,11 +199,13 @@ private slots:
         QCOMPARE(list.itemIndex(), 1);
         std::vector<std::string> many;
         for (int i = 0; i < 20; ++i)
-            many.push_back("entry " + std::to_string(i));
+            many.push_back("entry " + std::to_string(i / 2)); // in pairs
         list.addLines(many); // after the two, in order, at the same height
         QCOMPARE(list.count(), 22);
         QCOMPARE(list.itemText(2), std::string("entry 0"));
-        QCOMPARE(list.itemText(21), std::string("entry 19"));
+        QCOMPARE(list.itemText(3), std::string("entry 0"));
+        QCOMPARE(list.itemText(4), std::string("entry 1"));
+        QCOMPARE(list.itemText(21), std::string("entry 9"));
         list.setItemIndex(21);
         QVERIFY(list.viewport()->rect().contains(list.visualItemRect(list.item(21))));
         QCOMPARE(list.visualItemRect(list.item(21)).height(), 13);

@@ -12,6 +12,7 @@
 // ratios of the fastest; the machine is shared, so the fastest compare.
 
 #include "bench/BarePass.h"
+#include "bench/WidgetsMain.h"
 #include "content/Catalogue.h"
 #include "content/TemporaryFolder.h"
 #include "platform/base/Resources.h"
@@ -21,7 +22,6 @@
 #include "search/scan/BookScan.h"
 #include "tools/chapters/EditionFacts.h"
 
-#include <QApplication>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -289,14 +289,8 @@ BENCHMARK(BM_MemoryOverRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// The program's own temporary folder: XDG_RUNTIME_DIR as the user has it.
 int main(int argc, char** argv)
 {
-    // The program's own temporary folder: XDG_RUNTIME_DIR as the user has it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithWidgets(argc, argv);
 }

@@ -1,15 +1,20 @@
 // A click on the chapter list's entry for chapter 2 (the largest), through
 // extraction, the temporary file, the RTF reader and the display document,
-// to the view's first paint.
+// to the view's first paint, and on to the whole document laid out, which
+// Qt finishes after the first paint.
 
 #include "app/forms.h"
 #include "book/book.h"
 #include "platform/ui/Application.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -19,21 +24,32 @@ void clickEntry(int index)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
 }
 
-void BM_ClickToPaintedChapter(benchmark::State& state)
+double milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_ClickToLaidOutChapter(benchmark::State& state)
 {
     bookf->show();
     int characters = 0;
+    double firstPaint = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         clickEntry(1);
         bookf->RichEdit1->viewport()->repaint();
+        firstPaint += milliseconds(std::chrono::steady_clock::now() - start);
+        // Asking for the document's size lays out what is left.
+        benchmark::DoNotOptimize(bookf->RichEdit1->document()->documentLayout()->documentSize());
         state.PauseTiming();
         characters = bookf->RichEdit1->textLength();
         clickEntry(0); // a small chapter, so that the next click loads anew
         state.ResumeTiming();
     }
     state.counters["characters"] = characters;
+    state.counters["first_paint_ms"] = firstPaint / double(state.iterations());
 }
-BENCHMARK(BM_ClickToPaintedChapter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ClickToLaidOutChapter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -1,13 +1,12 @@
 // The reader on the largest chapter against the bare limit: one pass over
 // the same bytes that only turns \'xx escapes and plain bytes into text.
 
-#include "platform/richtext/CodePages.h"
+#include "bench/BarePass.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -32,59 +31,11 @@ const std::string& chapter()
     return bytes;
 }
 
-int hex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
-bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// Braces dropped, words and their numbers stepped over, escapes decoded
-// by one table: no state, no destinations, no formats.
-std::u16string barePass(const std::string& in)
-{
-    std::array<char16_t, 256> table{};
-    const char16_t* upper = richtext::codePageUpperHalf(1256);
-    for (int b = 0; b < 256; ++b)
-        table[std::size_t(b)] = b < 0x80 ? char16_t(b) : upper[b - 0x80];
-    std::u16string out;
-    out.reserve(in.size() / 8);
-    const std::size_t n = in.size();
-    for (std::size_t i = 0; i < n;) {
-        const char c = in[i];
-        if (c == '\\' && i + 1 < n) {
-            if (in[i + 1] == '\'' && i + 3 < n) {
-                out += table[std::size_t(hex(in[i + 2]) * 16 + hex(in[i + 3]))];
-                i += 4;
-                continue;
-            }
-            i += 1;
-            while (i < n && letter(in[i]))
-                ++i;
-            while (i < n && (in[i] == '-' || (in[i] >= '0' && in[i] <= '9')))
-                ++i;
-            if (i < n && in[i] == ' ')
-                ++i;
-            continue;
-        }
-        if (c != '{' && c != '}' && c != '\r' && c != '\n')
-            out += table[static_cast<unsigned char>(c)];
-        ++i;
-    }
-    return out;
-}
-
 void BM_BarePass(benchmark::State& state)
 {
     const std::string& bytes = chapter();
     for (auto _ : state)
-        benchmark::DoNotOptimize(barePass(bytes));
+        benchmark::DoNotOptimize(bench::barePass(bytes));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 

@@ -1,12 +1,12 @@
 // The largest chapter in the reader's view.
 
+#include "bench/WidgetsMain.h"
 #include "platform/richtext/DocumentBuilder.h"
 #include "platform/richtext/RichView.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTextDocument>
@@ -105,11 +105,5 @@ BENCHMARK(BM_FindAllCommonWord)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithWidgets(argc, argv);
 }

@@ -3,14 +3,21 @@
 #include "platform/base/Files.h"
 #include "platform/base/Resources.h"
 
+#include <cstddef>
+
 // Putting a document into its temporary file for a view to load. Both throw
 // platform::Failure ("Cannot create file %s", "Resource %s not found",
 // "Stream write error", "error"); the file is closed on every way out.
 // The folder must exist: the callers make it.
 namespace content {
 
+// What one extraction holds for its writes, whatever the chapter.
+inline constexpr std::size_t extractionWriteBytes = 64 * 1024;
+
 // Inflates chapter n into 5.rtf, replacing what it held. The file is
-// emptied first, so it is empty even when chapter n does not exist.
+// emptied first, so it is empty even when chapter n does not exist. After
+// damaged data ("error") the file holds the content up to the last whole
+// piece of 4096 bytes.
 void ExtractChapter(int n, const platform::ResourceModule& module, const platform::PrivateFolder& folder);
 
 // Copies page k unchanged into k.htm. The page is looked up first: a

@@ -134,6 +134,8 @@ struct StreamCase {
 
 const std::string piecesText = testsupport::sampleText(5 * 4096 + 300, 20);
 const std::string exactText = testsupport::sampleText(4 * 4096, 21);
+// More pieces than one write takes.
+const std::string longText = testsupport::sampleText(40 * 4096 + 300, 23);
 
 class ChapterStream : public Extraction, public testing::WithParamInterface<StreamCase> {};
 
@@ -170,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Streams, ChapterStream, testing::Values(
     // Five pieces, then the failing read's 300 bytes are not written.
     StreamCase{"alteredChecksum", flipped(deflateStream(piecesText), deflateStream(piecesText).size() - 2),
                piecesText.substr(0, 5 * 4096), "error"},
+    StreamCase{"alteredChecksumAfterManyPieces", flipped(deflateStream(longText), deflateStream(longText).size() - 2),
+               longText.substr(0, 40 * 4096), "error"},
     StreamCase{"cutShort", deflateStream(piecesText).substr(0, deflateStream(piecesText).size() / 2),
                piecesText, std::nullopt, true},
     StreamCase{"noBytesAtAll", "", "", std::nullopt},

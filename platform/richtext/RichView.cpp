@@ -76,14 +76,34 @@ RichView::~RichView() = default;
 
 void RichView::loadFromFile(const std::string& path)
 {
-    // The model is smaller than the file and costs little more to read than
-    // the text alone; a hidden view keeps it and lays nothing out.
-    replaceContent(readRtfFile(path));
+    loadBytes(readFileBytes(path));
+}
+
+void RichView::loadBytes(std::string bytes)
+{
+    if (isVisible()) {
+        replaceContent(readRtf(bytes));
+        return;
+    }
+    // A hidden view reads only the text, all that the search run asks of
+    // it; the formats wait in the bytes until it is shown, copies or prints.
+    RichDocument textOnly;
+    textOnly.text = readRtfPlainText(bytes);
+    replaceContent(std::move(textOnly));
+    unreadBytes_ = std::move(bytes);
+}
+
+void RichView::readWholeModel()
+{
+    if (!unreadBytes_)
+        return;
+    model_ = readRtf(*unreadBytes_); // the same text, with its formats
+    unreadBytes_.reset();
 }
 
 void RichView::loadFromFile(const platform::PrivateFolder& folder, std::string_view name)
 {
-    replaceContent(readRtf(readFileBytes(folder, name)));
+    loadBytes(readFileBytes(folder, name));
 }
 
 void RichView::setContent(RichDocument document)
@@ -94,8 +114,10 @@ void RichView::setContent(RichDocument document)
 void RichView::replaceContent(RichDocument document)
 {
     model_ = std::move(document);
+    unreadBytes_.reset();
     selStart_ = 0;
     selLength_ = 0;
+    pendingScroll_ = -1;
     if (isVisible()) {
         built_ = false; // rebuilt in place of the old one
         ensureDisplayDocument();
@@ -108,6 +130,7 @@ void RichView::ensureDisplayDocument()
 {
     if (built_)
         return;
+    readWholeModel();
     replaceDocument(buildTextDocument(model_, this));
     built_ = true;
     applySelection();
@@ -214,6 +237,18 @@ void RichView::scrollCaret()
 {
     if (built_)
         ensureCursorVisible();
+    else
+        pendingScroll_ = selStart_ + selLength_; // where the cursor stands
+}
+
+void RichView::scrollToPosition(int position)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(position, std::max(0, document()->characterCount() - 1)));
+    applying_ = true;
+    setTextCursor(cursor); // scrolls to it
+    applying_ = false;
+    applySelection();      // and keeps that scroll
 }
 
 int RichView::findText(const std::u16string& query, int start, int length) const
@@ -235,8 +270,10 @@ void RichView::copyToClipboard()
         return;
     // A hidden view formats the selection from a document of its own.
     std::unique_ptr<QTextDocument> own;
-    if (!built_)
+    if (!built_) {
+        readWholeModel();
         own.reset(buildTextDocument(model_));
+    }
     QTextCursor cursor(built_ ? document() : own.get());
     cursor.setPosition(selStart_);
     cursor.setPosition(selStart_ + selLength_, QTextCursor::KeepAnchor);
@@ -273,6 +310,7 @@ void RichView::print(const std::string& title)
 
 void RichView::print(const std::string& title, QPrinter& printer)
 {
+    readWholeModel();
     printDocument(model_, pageRect_, QString::fromStdString(title), printer);
 }
 
@@ -280,6 +318,11 @@ void RichView::showEvent(QShowEvent* event)
 {
     ensureDisplayDocument();
     QTextEdit::showEvent(event);
+    // Only now is the viewport at its size and the document laid out in it.
+    if (pendingScroll_ >= 0) {
+        scrollToPosition(pendingScroll_);
+        pendingScroll_ = -1;
+    }
 }
 
 void RichView::focusInEvent(QFocusEvent* event)

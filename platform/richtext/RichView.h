@@ -6,6 +6,7 @@
 
 #include <QTextEdit>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,7 +52,10 @@ public:
     void setSelStart(int position);  // collapses the selection
     void setSelLength(int length);   // keeps the start
 
-    void scrollCaret();  // scrolls as little as needed to show the caret
+    // Scrolls as little as needed to show the caret. A view without its
+    // display document (never shown, or loaded while hidden) scrolls to
+    // that caret when it is shown.
+    void scrollCaret();
 
     // Smallest p >= start with the query wholly inside [start, start+length),
     // or -1. Match case, nothing folded, forward only; an empty query: -1.
@@ -78,19 +82,24 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void loadBytes(std::string bytes);
     void replaceContent(RichDocument document);
+    void readWholeModel();
     void ensureDisplayDocument();
     void dropDisplayDocument();
     void replaceDocument(QTextDocument* document);
     void applySelection();
     void takeSelectionFromCursor();
+    void scrollToPosition(int position);
 
     RichDocument model_;
+    std::optional<std::string> unreadBytes_; // a hidden load's file, text read only
     bool built_ = false;
     bool focused_ = false;
     bool applying_ = false;
     int selStart_ = 0;
     int selLength_ = 0;
+    int pendingScroll_ = -1; // caret position to scroll to once built, or -1
     PageRect pageRect_{100, 100, 4300, 6400};
 };
 

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 namespace platform {
 
@@ -13,6 +14,21 @@ QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// Every entry of a list is as high as the list says: one height for all,
+// not a size stored with each of thousands of entries.
+class EntryHeight : public QStyledItemDelegate {
+public:
+    explicit EntryHeight(ListBox& list) : QStyledItemDelegate(&list), list_(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), list_.itemHeight()};
+    }
+
+private:
+    const ListBox& list_;
+};
 
 void setBaseColor(QWidget& widget, int bgr)
 {
@@ -44,6 +60,7 @@ ListBox::ListBox(QWidget* parent, const QRect& bounds)
     setLayoutDirection(Qt::RightToLeft);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    setItemDelegate(new EntryHeight(*this));
 }
 
 void ListBox::setColor(int bgr)
@@ -54,14 +71,26 @@ void ListBox::setColor(int bgr)
 void ListBox::setItemHeight(int pixels)
 {
     itemHeight_ = pixels;
-    for (int i = 0; i < count(); ++i)
-        item(i)->setSizeHint(QSize(0, pixels));
+    doItemsLayout();
 }
 
 void ListBox::add(std::string_view text)
 {
-    auto* entry = new QListWidgetItem(fromUtf8(text), this);
-    entry->setSizeHint(QSize(0, itemHeight_));
+    new QListWidgetItem(fromUtf8(text), this);
+}
+
+void ListBox::addLines(std::span<const std::string> lines)
+{
+    QStringList texts;
+    texts.reserve(qsizetype(lines.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // A search run's lines repeat within a chapter: they share one text.
+        if (i > 0 && lines[i] == lines[i - 1])
+            texts << texts.back();
+        else
+            texts << fromUtf8(lines[i]);
+    }
+    insertItems(count(), texts);
 }
 
 std::string ListBox::itemText(int index) const

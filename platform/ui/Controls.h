@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,12 @@ public:
     std::function<void()> onDblClick;
 
     void setColor(int bgr);
-    void setItemHeight(int pixels);
+    void setItemHeight(int pixels);  // of every entry
+    int itemHeight() const { return itemHeight_; }
 
     void add(std::string_view text);
+    // Many entries in one insertion: a search run lists thousands.
+    void addLines(std::span<const std::string> lines);
     std::string itemText(int index) const;
     void clear();
     int count() const { return QListWidget::count(); }

@@ -58,6 +58,9 @@ private slots:
     void loadMissingFileFailsAndKeepsContent();
     void hiddenViewNeverBuildsDocument();
     void hiddenViewBuildsOnShow();
+    void hiddenLoadKeepsFormatsAfterTheFileIsGone();
+    void hitLoadedHiddenIsInViewWhenShown_data();
+    void hitLoadedHiddenIsInViewWhenShown();
     void copy_data();
     void copy();
 };
@@ -327,6 +330,96 @@ void RichViewModelTest::hiddenViewBuildsOnShow()
     QCOMPARE(view->selLength(), 4);
     sendFocus(*view, QEvent::FocusIn);
     QCOMPARE(view->textCursor().selectedText(), QStringLiteral("beta"));
+}
+
+// The file is deleted right after loading; copying from the hidden view and
+// showing it later still have the document's formats.
+void RichViewModelTest::hiddenLoadKeepsFormatsAfterTheFileIsGone()
+{
+    QTemporaryDir dir;
+    const std::string path = writeFile(dir, "5.rtf", "{\\rtf1\\ansi plain {\\b bold} end\\par}");
+    QWidget window;
+    auto* view = new RichView(&window);
+    view->loadFromFile(path);
+    QVERIFY(QFile::remove(QString::fromStdString(path)));
+    QCOMPARE(QString::fromStdU16String(view->text()), QStringLiteral("plain bold end"));
+    QVERIFY(view->findText(u"bold", 0, view->textLength()) == 6);
+
+    view->setSelStart(6);
+    view->setSelLength(4);
+    view->copyToClipboard();
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains(QStringLiteral("font-weight")));
+    QVERIFY(!view->hasDisplayDocument());
+
+    window.show();
+    QVERIFY(view->hasDisplayDocument());
+    QTextCursor at(view->document());
+    at.setPosition(8);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    at.setPosition(2);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+void RichViewModelTest::hitLoadedHiddenIsInViewWhenShown_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+    QTest::addColumn<bool>("stepsBeforeAppearing");
+    // A window's on-show steps run before its controls become visible.
+    QTest::newRow("first showing, steps before appearing") << false << true;
+    QTest::newRow("later showing, steps before appearing") << true << true;
+    QTest::newRow("first showing, steps after appearing") << false << false;
+    QTest::newRow("later showing, steps after appearing") << true << false;
+}
+
+// Opening a search hit: the chapter and the caret go into the hidden
+// reader, whose show steps then select the hit and scroll it into view.
+void RichViewModelTest::hitLoadedHiddenIsInViewWhenShown()
+{
+    QFETCH(bool, shownBefore);
+    QFETCH(bool, stepsBeforeAppearing);
+    std::u16string text;
+    for (int i = 0; i < 400; ++i)
+        text += u"سطر من النص\n";
+    const int hit = int(text.size()) + 4;
+    text += u"في الكلمة المطلوبة";
+    for (int i = 0; i < 50; ++i)
+        text += u"\nسطر بعدها";
+
+    QWidget window;
+    window.resize(500, 300);
+    auto* view = new RichView(&window);
+    view->setGeometry(10, 10, 400, 200);
+    if (shownBefore) {
+        view->setContent(plainDocument(u"before"));
+        window.show();
+        window.hide();
+    }
+    view->setContent(plainDocument(text));
+    view->setSelStart(hit);
+    const auto showSteps = [&] {
+        view->setSelLength(6);
+        view->scrollCaret();
+    };
+    if (stepsBeforeAppearing)
+        showSteps();
+    window.show();
+    if (!stepsBeforeAppearing)
+        showSteps();
+    QVERIFY(view->hasDisplayDocument());
+    QCoreApplication::processEvents(); // the rest of the layout
+
+    QTextCursor first(view->document());
+    first.setPosition(hit);
+    QTextCursor last(view->document());
+    last.setPosition(hit + 6);
+    const QRect viewport = view->viewport()->rect();
+    QVERIFY2(viewport.contains(view->cursorRect(first)) && viewport.contains(view->cursorRect(last)),
+             qPrintable(QStringLiteral("hit at y %1, scroll %2 of %3")
+                            .arg(view->cursorRect(first).y())
+                            .arg(view->verticalScrollBar()->value())
+                            .arg(view->verticalScrollBar()->maximum())));
+    QCOMPARE(view->selStart(), hit);
+    QCOMPARE(view->selLength(), 6);
 }
 
 void RichViewModelTest::copy_data()

@@ -5,6 +5,7 @@
 #include "platform/richtext/RichView.h"
 #include "platform/richtext/tests/view_fixtures.h"
 
+#include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -122,6 +123,7 @@ class RichViewPrintTest : public QObject {
 private slots:
     void initTestCase();
     void printsEveryPageFromTheFirstCharacter();
+    void pageBreakStartsNewPage_data();
     void pageBreakStartsNewPage();
     void viewDoesNotMove();
     void noDocumentPrintsOneBlankPage();
@@ -162,12 +164,32 @@ void RichViewPrintTest::printsEveryPageFromTheFirstCharacter()
     QVERIFY(run(QStringLiteral("pdfinfo"), {file}).contains(QRegularExpression(QStringLiteral("Title:\\s+print\\n"))));
 }
 
+void RichViewPrintTest::pageBreakStartsNewPage_data()
+{
+    QTest::addColumn<bool>("loadedHidden");
+    QTest::newRow("model") << false;
+    // Such a view has read only the text; printing reads the rest, though
+    // the file is gone.
+    QTest::newRow("file loaded while hidden") << true;
+}
+
 void RichViewPrintTest::pageBreakStartsNewPage()
 {
-    ParagraphFormat broken = ltr(Align::Left);
-    broken.pageBreakBefore = true;
+    QFETCH(bool, loadedHidden);
     RichView view;
-    view.setContent(makeDocument({{u"PAGEONE", ltr(Align::Left), latinRun()}, {u"PAGETWO", broken, latinRun()}}));
+    if (loadedHidden) {
+        const QString rtf = dir_.filePath(QStringLiteral("5.rtf"));
+        QFile out(rtf);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("{\\rtf1\\ansi PAGEONE\\par\\page PAGETWO\\par}");
+        out.close();
+        view.loadFromFile(rtf.toStdString());
+        QVERIFY(QFile::remove(rtf));
+    } else {
+        ParagraphFormat broken = ltr(Align::Left);
+        broken.pageBreakBefore = true;
+        view.setContent(makeDocument({{u"PAGEONE", ltr(Align::Left), latinRun()}, {u"PAGETWO", broken, latinRun()}}));
+    }
     QPrinter printer;
     const QString file = pdf("break.pdf");
     setUpPdf(printer, file);
@@ -176,6 +198,7 @@ void RichViewPrintTest::pageBreakStartsNewPage()
     QVERIFY(pageText(file, 1).contains(QStringLiteral("PAGEONE")));
     QVERIFY(!pageText(file, 1).contains(QStringLiteral("PAGETWO")));
     QVERIFY(pageText(file, 2).contains(QStringLiteral("PAGETWO")));
+    QVERIFY(!view.hasDisplayDocument());
 }
 
 void RichViewPrintTest::viewDoesNotMove()

@@ -199,10 +199,22 @@ private slots:
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
         QCOMPARE(doubles, 1);
         QCOMPARE(list.itemIndex(), 1);
+        std::vector<std::string> many;
         for (int i = 0; i < 20; ++i)
-            list.add("entry");
+            many.push_back("entry " + std::to_string(i / 2)); // in pairs
+        list.addLines(many); // after the two, in order, at the same height
+        QCOMPARE(list.count(), 22);
+        QCOMPARE(list.itemText(2), std::string("entry 0"));
+        QCOMPARE(list.itemText(3), std::string("entry 0"));
+        QCOMPARE(list.itemText(4), std::string("entry 1"));
+        QCOMPARE(list.itemText(21), std::string("entry 9"));
         list.setItemIndex(21);
         QVERIFY(list.viewport()->rect().contains(list.visualItemRect(list.item(21))));
+        QCOMPARE(list.visualItemRect(list.item(21)).height(), 13);
+        list.setItemHeight(20); // the height is the list's, for entries old and new
+        QCOMPARE(list.visualItemRect(list.item(21)).height(), 20);
+        list.add("last");
+        QCOMPARE(list.visualItemRect(list.item(22)).height(), 20);
         QCOMPARE(doubles, 1);
         list.clear();
         QCOMPARE(list.count(), 0);

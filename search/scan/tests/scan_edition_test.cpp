@@ -1,0 +1,192 @@
+// The scan over the edition the program carries: the known counts of
+// several words, and every hit, found in the never-shown view, selecting
+// exactly the query in a shown view of the reader's kind loaded with the
+// same chapter, and in sight when opened there as a hit is opened.
+
+#include "content/Catalogue.h"
+#include "content/Extraction.h"
+#include "content/TemporaryFolder.h"
+#include "platform/base/tests/TestSupport.h"
+#include "search/scan/BookScan.h"
+#include "tools/chapters/EditionFacts.h"
+
+#include <QFocusEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocument>
+
+#include <array>
+#include <map>
+
+using search::Hit;
+namespace facts = edition::facts;
+
+namespace {
+
+std::u16string u16(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String();
+}
+
+struct Word {
+    std::string_view text;
+    std::array<int, facts::kChapters> counts;
+};
+
+// With "في" below, which occurs several thousand times.
+const std::array<Word, 4> words{{
+    {facts::kEveryChapterWord, facts::kEveryChapterCounts},
+    {facts::kCommonWord, facts::kCommonCounts},
+    {facts::kTwoChapterWord, facts::kTwoChapterCounts},
+    {facts::kNowhereWord, {}},
+}};
+
+// Non-overlapping occurrences, each looked for after the one before.
+std::vector<int> occurrences(const std::u16string& text, const std::u16string& query)
+{
+    std::vector<int> at;
+    for (auto p = text.find(query); p != std::u16string::npos; p = text.find(query, p + query.size()))
+        at.push_back(int(p));
+    return at;
+}
+
+} // namespace
+
+class ScanEditionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void countsPerChapter();
+    void programsOwnFolderAndEdition();
+    void everyHitSelectsTheQueryInTheReadersView();
+
+private:
+    std::vector<Hit> scan(std::string_view word);
+
+    testsupport::ScratchDir scratch;
+    platform::PrivateFolder folder{scratch.path() / "kitab"};
+    richtext::RichView hidden;
+    std::map<std::string_view, std::vector<Hit>> found;
+};
+
+std::vector<Hit> ScanEditionTest::scan(std::string_view word)
+{
+    std::vector<Hit> hits;
+    const int total = search::scanBook(platform::programModule(), folder, hidden, u16(word),
+                                       [&](int, std::span<const Hit> chapter) {
+                                           hits.insert(hits.end(), chapter.begin(), chapter.end());
+                                       });
+    if (total != int(hits.size()))
+        qFatal("the count returned differs from the hits reported");
+    return hits;
+}
+
+void ScanEditionTest::initTestCase()
+{
+    for (const Word& w : words)
+        found[w.text] = scan(w.text);
+    found["في"] = scan("في");
+    QVERIFY(!hidden.hasDisplayDocument());
+}
+
+void ScanEditionTest::countsPerChapter()
+{
+    for (const Word& w : words) {
+        std::array<int, facts::kChapters> counts{};
+        for (const Hit& h : found[w.text])
+            ++counts[std::size_t(h.chapter - 1)];
+        QVERIFY2(counts == w.counts, w.text.data());
+    }
+    QCOMPARE(int(found[facts::kEveryChapterWord].size()), facts::kEveryChapterTotal);
+}
+
+// The overload without edition and folder: the program's, with its own
+// folder step (pointed at a scratch runtime folder, so that the test leaves
+// the real one alone).
+void ScanEditionTest::programsOwnFolderAndEdition()
+{
+    const testsupport::ScratchDir runtime;
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().c_str());
+    std::vector<Hit> hits;
+    const int total = search::scanBook(hidden, u16(facts::kEveryChapterWord), [&](int, std::span<const Hit> chapter) {
+        hits.insert(hits.end(), chapter.begin(), chapter.end());
+    });
+    const std::string file = content::chapterFilePath().string();
+    const bool inRuntime = file.starts_with(runtime.path().string());
+    const bool holdsChapter10 = testsupport::readFile(file)
+        == testsupport::readFile(std::string(KITAB_EDITION_DIR) + "/inflated/trial10.rtf");
+    if (wasSet)
+        qputenv("XDG_RUNTIME_DIR", saved);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    QCOMPARE(total, facts::kEveryChapterTotal);
+    QVERIFY(hits == found[facts::kEveryChapterWord]);
+    QVERIFY(inRuntime);
+    QVERIFY(holdsChapter10);
+}
+
+// The reader's view gets the chapter while hidden, the caret at the hit,
+// and its show steps before it appears; then every hit of every word in
+// that chapter is selected in it and must read as the word.
+void ScanEditionTest::everyHitSelectsTheQueryInTheReadersView()
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto* reader = new richtext::RichView(&window);
+    reader->setGeometry(45, 243, 711, 308);
+    window.show(); // so that each chapter comes at a later showing
+    int checked = 0;
+    for (int n = 1; n <= content::chapterCount; ++n) {
+        window.hide();
+        content::ExtractChapter(n, platform::programModule(), folder);
+        const std::string file = content::chapterFilePath(folder).string();
+        reader->loadFromFile(file);
+        hidden.loadFromFile(file);
+        QVERIFY(reader->text() == hidden.text());
+
+        // The last hit of the common word, opened as a hit is opened.
+        const std::vector<Hit>& common = found[facts::kEveryChapterWord];
+        const auto last = std::find_if(common.rbegin(), common.rend(), [n](const Hit& h) { return h.chapter == n; });
+        QVERIFY(last != common.rend());
+        reader->setSelStart(last->start);
+        reader->setSelLength(last->len);
+        reader->scrollCaret();
+        window.show();
+        QFocusEvent focus(QEvent::FocusIn);
+        QCoreApplication::sendEvent(reader, &focus);
+        QTextCursor at(reader->document());
+        at.setPosition(last->start);
+        QVERIFY2(reader->viewport()->rect().contains(reader->cursorRect(at)),
+                 qPrintable(QStringLiteral("chapter %1: hit at %2, scroll %3 of %4")
+                                .arg(n).arg(last->start)
+                                .arg(reader->verticalScrollBar()->value())
+                                .arg(reader->verticalScrollBar()->maximum())));
+
+        for (const auto& [word, hits] : found) {
+            const QString query = QString::fromUtf8(word.data(), qsizetype(word.size()));
+            std::vector<int> starts;
+            for (const Hit& h : hits) {
+                if (h.chapter != n)
+                    continue;
+                starts.push_back(h.start);
+                QCOMPARE(h.len, int(query.size()));
+                reader->setSelStart(h.start);
+                reader->setSelLength(h.len);
+                QCOMPARE(reader->textCursor().selectedText(), query);
+                ++checked;
+            }
+            QVERIFY2(starts == occurrences(reader->text(), query.toStdU16String()), word.data());
+        }
+    }
+    QCOMPARE(checked, [&] {
+        int all = 0;
+        for (const auto& entry : found)
+            all += int(entry.second.size());
+        return all;
+    }());
+}
+
+QTEST_MAIN(ScanEditionTest)
+#include "scan_edition_test.moc"

@@ -1,0 +1,249 @@
+// The scan of a small book made in the test: which hits, in which order,
+// what happens to the folder and the file, and how a failing chapter ends
+// the scan with the earlier hits kept.
+
+#include "content/TemporaryFolder.h"
+#include "platform/base/Failure.h"
+#include "platform/base/tests/TestSupport.h"
+#include "search/scan/BookScan.h"
+
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+
+using search::Hit;
+using testsupport::TestModule;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Plain texts (paragraphs separated by '\n' in the view):
+//   3: "aaaa Word word\nword  end الكتاب"
+//   7: "word aaaaa\nالكتاب word"
+// Every other chapter holds none of the queries below.
+std::string chapterRtf(int n)
+{
+    const std::string head = "{\\rtf1\\ansi\\ansicpg1256\\deff0{\\fonttbl{\\f0\\fcharset178 Arial;}}\\rtlpar ";
+    const std::string arabicBook = "{\\rtlch\\f0 \\'c7\\'e1\\'df\\'ca\\'c7\\'c8}"; // الكتاب
+    if (n == 3)
+        return head + "aaaa Word word\\par word  end " + arabicBook + "\\par }}";
+    if (n == 7)
+        return head + "word aaaaa\\par " + arabicBook + " word\\par }}";
+    return head + "chapter " + std::to_string(n) + " is quiet\\par }}";
+}
+
+// The ten chapters through real zlib, each from text(n).
+TestModule makeBook(const std::function<std::string(int)>& text)
+{
+    TestModule m;
+    for (int n = 1; n <= 10; ++n)
+        m.add("RTF", "TRIAL" + std::to_string(n), testsupport::deflateStream(text(n)));
+    return m;
+}
+
+QString describe(const std::vector<Hit>& hits)
+{
+    QStringList parts;
+    for (const Hit& h : hits)
+        parts << QStringLiteral("%1:%2+%3").arg(h.chapter).arg(h.start).arg(h.len);
+    return parts.join(QLatin1Char(' '));
+}
+
+struct Outcome {
+    std::vector<Hit> hits;          // in the order they were reported
+    std::vector<int> chapters;      // chapters reported, in order
+    int total = -1;                 // the returned count; -1 after a failure
+    std::optional<std::string> failure;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<Hit>)
+
+class ScanTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void hits_data();
+    void hits();
+    void sameViewTwiceGivesTheSameHits();
+    void moreThanAThousandHits();
+    void folderMadeOnlyWhenMissing_data();
+    void folderMadeOnlyWhenMissing();
+    void failingChapterEndsTheScan_data();
+    void failingChapterEndsTheScan();
+
+private:
+    Outcome scan(const platform::ResourceModule& book, const std::u16string& query,
+                 const std::function<void(int)>& afterChapter = {});
+    std::string fileContent() const { return testsupport::readFile(content::chapterFilePath(folder)); }
+
+    std::optional<testsupport::ScratchDir> scratch;
+    platform::PrivateFolder folder{""};
+    richtext::RichView view; // never shown
+    const TestModule book = makeBook(chapterRtf);
+};
+
+void ScanTest::init()
+{
+    scratch.emplace();
+    folder = platform::PrivateFolder(scratch->path() / "kitab");
+}
+
+Outcome ScanTest::scan(const platform::ResourceModule& module, const std::u16string& query,
+                       const std::function<void(int)>& afterChapter)
+{
+    Outcome out;
+    try {
+        out.total = search::scanBook(module, folder, view, query, [&](int chapter, std::span<const Hit> hits) {
+            out.chapters.push_back(chapter);
+            for (const Hit& h : hits) {
+                if (h.chapter != chapter)
+                    throw std::logic_error("hit reported with another chapter");
+                out.hits.push_back(h);
+            }
+            if (afterChapter)
+                afterChapter(chapter);
+        });
+    } catch (const platform::Failure& f) {
+        out.failure = f.what();
+    }
+    return out;
+}
+
+void ScanTest::hits_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<std::vector<Hit>>("expected");
+
+    QTest::newRow("chapters 3 and 7, in order") << QStringLiteral("word")
+        << std::vector<Hit>{{10, 4, 3}, {15, 4, 3}, {0, 4, 7}, {18, 4, 7}};
+    QTest::newRow("overlapping occurrences skipped") << QStringLiteral("aa")
+        << std::vector<Hit>{{0, 2, 3}, {2, 2, 3}, {5, 2, 7}, {7, 2, 7}};
+    QTest::newRow("capitals match only capitals") << QStringLiteral("Word")
+        << std::vector<Hit>{{5, 4, 3}};
+    QTest::newRow("trailing space only before a space") << QStringLiteral("word ")
+        << std::vector<Hit>{{15, 5, 3}, {0, 5, 7}};
+    QTest::newRow("two spaces") << QStringLiteral("  ") << std::vector<Hit>{{19, 2, 3}};
+    QTest::newRow("arabic") << QStringLiteral("الكتاب") << std::vector<Hit>{{25, 6, 3}, {11, 6, 7}};
+    QTest::newRow("inside a word") << QStringLiteral("كتا") << std::vector<Hit>{{27, 3, 3}, {13, 3, 7}};
+    QTest::newRow("across a paragraph end") << QStringLiteral("word\nword") << std::vector<Hit>{{10, 9, 3}};
+    QTest::newRow("nowhere") << QStringLiteral("absent") << std::vector<Hit>{};
+    QTest::newRow("empty query") << QString() << std::vector<Hit>{};
+}
+
+// Every chapter is scanned and reported, the file is left holding the last
+// one, and the view never builds a display document.
+void ScanTest::hits()
+{
+    QFETCH(QString, query);
+    QFETCH(std::vector<Hit>, expected);
+
+    const Outcome out = scan(book.module(), query.toStdU16String());
+    QCOMPARE(out.failure, std::nullopt);
+    QVERIFY2(out.hits == expected, qPrintable(describe(out.hits)));
+    QCOMPARE(out.total, int(expected.size()));
+    QCOMPARE(out.chapters, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    QVERIFY(fileContent() == chapterRtf(10));
+    QVERIFY(!view.hasDisplayDocument());
+}
+
+void ScanTest::sameViewTwiceGivesTheSameHits()
+{
+    const Outcome first = scan(book.module(), u"word");
+    const Outcome second = scan(book.module(), u"word");
+    QVERIFY(first.hits == second.hits);
+    QCOMPARE(second.total, 4);
+}
+
+// Far more hits than the window's fixed table ever held: all are reported,
+// numbered on from chapter 3 into chapter 7.
+void ScanTest::moreThanAThousandHits()
+{
+    const TestModule many = makeBook([](int n) {
+        std::string body;
+        const int count = n == 3 ? 700 : n == 7 ? 650 : 0;
+        for (int i = 0; i < count; ++i)
+            body += "ab ";
+        return "{\\rtf1\\ansi " + body + "end\\par }}";
+    });
+    const Outcome out = scan(many.module(), u"ab");
+    QCOMPARE(out.failure, std::nullopt);
+    QCOMPARE(out.total, 1350);
+    QCOMPARE(int(out.hits.size()), 1350);
+    for (std::size_t i = 0; i < out.hits.size(); ++i) {
+        const int inChapter = i < 700 ? int(i) : int(i) - 700;
+        const Hit expected{3 * inChapter, 2, i < 700 ? 3 : 7};
+        QVERIFY2(out.hits[i] == expected, qPrintable(QStringLiteral("hit %1").arg(i)));
+    }
+}
+
+void ScanTest::folderMadeOnlyWhenMissing_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::newRow("missing: made before chapter 1") << false;
+    QTest::newRow("present: left as it is") << true;
+}
+
+void ScanTest::folderMadeOnlyWhenMissing()
+{
+    QFETCH(bool, present);
+    if (present) {
+        QVERIFY(folder.create());
+        testsupport::writeFile(folder.filePath("other.txt"), "kept");
+    }
+    const Outcome out = scan(book.module(), u"Word");
+    QCOMPARE(out.failure, std::nullopt);
+    QCOMPARE(out.total, 1);
+    struct stat st {};
+    QCOMPARE(::lstat(folder.path().c_str(), &st), 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_mode & 0777, mode_t(0700));
+    QCOMPARE(fs::exists(folder.filePath("other.txt")), present);
+    QVERIFY(fileContent() == chapterRtf(10));
+}
+
+void ScanTest::failingChapterEndsTheScan_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("chapter 5 missing") << QStringLiteral("missing");
+    QTest::newRow("chapter 5 damaged") << QStringLiteral("damaged");
+    QTest::newRow("folder gone after chapter 4") << QStringLiteral("folder removed");
+}
+
+// The scan stops at chapter 5; the hits of chapter 3 were already reported,
+// and nothing after the failure is.
+void ScanTest::failingChapterEndsTheScan()
+{
+    QFETCH(QString, how);
+    TestModule broken;
+    for (int n = 1; n <= 10; ++n) {
+        std::string stream = testsupport::deflateStream(chapterRtf(n));
+        if (n == 5 && how == QStringLiteral("missing"))
+            continue;
+        if (n == 5 && how == QStringLiteral("damaged"))
+            stream[stream.size() - 2] = char(stream[stream.size() - 2] ^ 0x5a); // the checksum
+        broken.add("RTF", "TRIAL" + std::to_string(n), stream);
+    }
+    // Made once, before chapter 1: a folder removed later is not made again.
+    const auto removeFolder = [&](int chapter) {
+        if (chapter == 4 && how == QStringLiteral("folder removed"))
+            fs::remove_all(folder.path());
+    };
+
+    const Outcome out = scan(broken.module(), u"word", removeFolder);
+    const std::string expectedFailure = how == QStringLiteral("missing") ? "Resource trial5 not found"
+        : how == QStringLiteral("damaged") ? "error"
+        : "Cannot create file " + content::chapterFilePath(folder).string();
+    QCOMPARE(out.failure, std::optional(expectedFailure));
+    QCOMPARE(out.chapters, (std::vector<int>{1, 2, 3, 4}));
+    QVERIFY2(out.hits == (std::vector<Hit>{{10, 4, 3}, {15, 4, 3}}), qPrintable(describe(out.hits)));
+    QCOMPARE(fs::exists(folder.path()), how != QStringLiteral("folder removed"));
+}
+
+QTEST_MAIN(ScanTest)
+#include "scan_test.moc"

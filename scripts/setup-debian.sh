@@ -16,6 +16,8 @@ packages=(
   fontconfig
   # looking at the windows without a display
   xvfb xauth x11-utils xdotool imagemagick
+  # a window manager for the tests of stacking, focus and the taskbar
+  openbox
 )
 
 missing=()

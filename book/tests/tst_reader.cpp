@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QMimeData>
 #include <QGuiApplication>
@@ -396,6 +397,50 @@ private slots:
         QCoreApplication::sendEvent(bookf->RichEdit1->viewport(), &event);
         QTRY_VERIFY(!QApplication::activePopupWidget());
         QCOMPARE(items, QStringList{QString("نسخ")});
+    }
+
+    void menuKeysOpenTheCopyMenuAtTheCaret_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<quint32>("keysym");
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 0u;
+        QTest::newRow("the keyboard's menu key") << int(Qt::Key_MenuKB) << 0 << 0x1008ff65u;
+        QTest::newRow("the context-menu key, unnamed in Qt") << 0 << 0 << 0x100811b6u;
+        QTest::newRow("the Menu key, as the platform reports it") << int(Qt::Key_Menu) << 0 << 0xff67u;
+    }
+
+    void menuKeysOpenTheCopyMenuAtTheCaret()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(quint32, keysym);
+        showReader();
+        loadChapter(2);
+        bookf->RichEdit1->setFocus();
+        bookf->RichEdit1->setSelStart(700);
+        bookf->RichEdit1->setSelLength(9);
+        bookf->RichEdit1->scrollCaret();
+        const QPoint caret = bookf->RichEdit1->viewport()->mapToGlobal(bookf->RichEdit1->cursorRect().center());
+
+        if (key == Qt::Key_Menu) {
+            // The platform turns the Menu key into a menu request of its own,
+            // placed where it likes.
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(3, 3), bookf->RichEdit1->mapToGlobal(QPoint(3, 3)));
+            QCoreApplication::sendEvent(bookf->RichEdit1, &request);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), 0, keysym, 0);
+            QCoreApplication::sendEvent(bookf->RichEdit1, &press);
+        }
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QRect at = menu->geometry();
+        menu->close();
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions()[0]->text(), QString("نسخ"));
+        QVERIFY2(qAbs(at.top() - caret.y()) <= 2 && at.left() - 2 <= caret.x() && caret.x() <= at.right() + 2,
+                 qPrintable(QString("menu at %1,%2, caret at %3,%4").arg(at.left()).arg(at.top()).arg(caret.x()).arg(caret.y())));
+        QCOMPARE(selection(), std::make_pair(700, 9));
     }
 
     void printingAChapterPrintsEveryPageAndLeavesTheView()

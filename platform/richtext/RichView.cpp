@@ -6,8 +6,11 @@
 #include "platform/richtext/RtfReader.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -268,6 +271,24 @@ void RichView::print(const std::string& title)
 void RichView::print(const std::string& title, QPrinter& printer)
 {
     printDocument(model_, pageRect_, QString::fromStdString(title), printer);
+}
+
+void RichView::keyPressEvent(QKeyEvent* event)
+{
+    // The menu keys the platform leaves as plain keys; X's context-menu key
+    // has no Qt name.
+    constexpr quint32 contextMenuKeysym = 0x100811b6;
+    const bool menuKey = event->key() == Qt::Key_MenuKB
+        || event->nativeVirtualKey() == contextMenuKeysym
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        // Asked as the Menu key asks it: the text control opens the menu at
+        // the caret.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()));
+        QCoreApplication::sendEvent(this, &menu);
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void RichView::showEvent(QShowEvent* event)

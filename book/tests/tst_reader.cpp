@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -27,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 using platform::Application;
@@ -473,6 +475,8 @@ private slots:
 
     void printHotSpotWithoutAPrinterShowsTheFailure()
     {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is reachable; this test never prints on a real one");
         showReader();
         loadChapter(1);
         platform::DialogCapture boxes;
@@ -482,6 +486,63 @@ private slots:
         QVERIFY(!boxes.shown()[0].text.isEmpty());
         QVERIFY(bookf->isEnabled()); // input comes back after the print
         QCOMPARE(bookf->RichEdit1->pageRect(), (richtext::PageRect{100, 100, 4300, 6400}));
+    }
+
+    void printHotSpotLeavesTheViewAsItWas_data()
+    {
+        QTest::addColumn<bool>("printerThere");
+        QTest::newRow("printed") << true;
+        QTest::newRow("failed: no printer") << false;
+    }
+
+    void printHotSpotLeavesTheViewAsItWas()
+    {
+        QFETCH(bool, printerThere);
+        if (!printerThere && !QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is reachable; this test never prints on a real one");
+        showReader();
+        loadChapter(3);
+        auto* view = bookf->RichEdit1;
+        view->setFocus();
+        view->setSelStart(2000);
+        view->setSelLength(25);
+        view->scrollCaret();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() / 2); // the reader scrolled on
+        const int scroll = view->verticalScrollBar()->value();
+        const QString selected = QString::fromStdU16String(view->text().substr(2000, 25));
+
+        const QString pdf = scratch.filePath("hot-spot.pdf");
+        platform::DialogCapture boxes;
+        {
+            std::optional<richtext::PrintToFile> redirected;
+            if (printerThere)
+                redirected.emplace(pdf);
+            QTest::mouseClick(bookf->Label5, Qt::LeftButton);
+        }
+        if (printerThere) {
+            QVERIFY(boxes.shown().empty());
+            QVERIFY(pdfPages(pdf) > 1);
+        } else {
+            QCOMPARE(boxes.shown().size(), std::size_t(1));
+            QCOMPARE(boxes.shown()[0].icon, QMessageBox::Critical);
+            // The failure box took the activation; a window manager gives it
+            // back when the box closes.
+            if (QApplication::activeWindow() != bookf)
+                activateReader();
+        }
+
+        QCOMPARE(bookf->focusWidget(), view);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(selection(), std::make_pair(2000, 25));
+        QCOMPARE(view->textCursor().selectionStart(), 2000); // drawn as selected
+        QCOMPARE(view->textCursor().selectionEnd(), 2025);
+        QCOMPARE(view->verticalScrollBar()->value(), scroll);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+        QTest::keyClick(bookf, Qt::Key_Down); // reaches the text, not the list
+        QCOMPARE(bookf->ListBox1->itemIndex(), 2);
+        QVERIFY(view->text() == chapterText(3));
     }
 
     void typingInTheSearchBoxGivesArabic()
@@ -498,6 +559,9 @@ int main(int argc, char** argv)
     // The reader's temporary file goes to a folder of this run's own.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // Prints go into PDF files. With no print server to ask, the system has
+    // no printer either, so not even a fault of ours can reach a real one.
+    qputenv("CUPS_SERVER", runtime.filePath("no-print-server").toUtf8());
     Application app(argc, argv);
     createForms(app);
     Reader test;

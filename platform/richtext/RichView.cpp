@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace richtext {
 
@@ -54,7 +55,23 @@ private:
     int horizontal_;
 };
 
+QString& printFile()
+{
+    static QString file;
+    return file;
+}
+
 } // namespace
+
+PrintToFile::PrintToFile(const QString& pdf)
+    : previous_(std::exchange(printFile(), pdf))
+{
+}
+
+PrintToFile::~PrintToFile()
+{
+    printFile() = previous_;
+}
 
 RichView::RichView(QWidget* parent) : QTextEdit(parent)
 {
@@ -257,6 +274,13 @@ PageRect RichView::pageRect() const
 
 void RichView::print(const std::string& title)
 {
+    if (const QString& file = printFile(); !file.isEmpty()) {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(file);
+        print(title, pdf);
+        return;
+    }
     // Without a queue Qt's printer quietly becomes a PDF printer with no
     // file, and the job would vanish.
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();

@@ -4,6 +4,7 @@
 
 #include "platform/richtext/RichDocument.h"
 
+#include <QString>
 #include <QTextEdit>
 
 #include <string>
@@ -86,6 +87,19 @@ private:
     int selStart_ = 0;
     int selLength_ = 0;
     PageRect pageRect_{100, 100, 4300, 6400};
+};
+
+// For tests, which must never reach a real printer: while one lives, a
+// print on the default printer goes into this PDF file instead.
+class PrintToFile {
+public:
+    explicit PrintToFile(const QString& pdf);
+    ~PrintToFile();
+    PrintToFile(const PrintToFile&) = delete;
+    PrintToFile& operator=(const PrintToFile&) = delete;
+
+private:
+    QString previous_;
 };
 
 } // namespace richtext

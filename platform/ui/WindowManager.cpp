@@ -1,0 +1,125 @@
+#include "platform/ui/WindowManager.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+class X11 {
+public:
+    explicit X11(xcb_connection_t* connection)
+        : c_(connection)
+        , root_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root)
+        , state_(atom("_NET_WM_STATE"))
+        , skipTaskbar_(atom("_NET_WM_STATE_SKIP_TASKBAR"))
+        , modal_(atom("_NET_WM_STATE_MODAL"))
+    {
+    }
+
+    void setTransientFor(xcb_window_t window, xcb_window_t over)
+    {
+        if (over == XCB_WINDOW_NONE)
+            xcb_delete_property(c_, window, XCB_ATOM_WM_TRANSIENT_FOR);
+        else
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &over);
+    }
+
+    // A window the manager has not taken on yet reads the property when it
+    // does; one it manages only listens to requests. A window just shown
+    // may be either, so it gets both.
+    void setStates(xcb_window_t window, bool skipTaskbar, bool modal)
+    {
+        std::vector<xcb_atom_t> states = currentStates(window);
+        std::erase_if(states, [this](xcb_atom_t a) { return a == skipTaskbar_ || a == modal_; });
+        if (skipTaskbar)
+            states.push_back(skipTaskbar_);
+        if (modal)
+            states.push_back(modal_);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, state_, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(states.size()), states.data());
+        request(window, skipTaskbar, skipTaskbar_);
+        request(window, modal, modal_);
+    }
+
+    void flush() { xcb_flush(c_); }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        const Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    std::vector<xcb_atom_t> currentStates(xcb_window_t window)
+    {
+        const Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, state_, XCB_ATOM_ATOM, 0, 1024), nullptr),
+            &std::free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+    }
+
+    void request(xcb_window_t window, bool add, xcb_atom_t state)
+    {
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = state_;
+        message.data.data32[0] = add ? 1 : 0;
+        message.data.data32[1] = state;
+        message.data.data32[3] = 1; // from an application
+        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    xcb_atom_t state_;
+    xcb_atom_t skipTaskbar_;
+    xcb_atom_t modal_;
+};
+
+X11* x11()
+{
+    // The offscreen platform answers as X11 too, without a connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!native || !native->connection())
+        return nullptr;
+    // One connection for the life of the program.
+    static X11 server(native->connection());
+    return &server;
+}
+
+} // namespace
+
+void tellWindowManager(QWidget& window, const WindowRole& role)
+{
+    X11* server = x11();
+    if (!server || !window.isVisible())
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    server->setTransientFor(id, role.over ? static_cast<xcb_window_t>(role.over->effectiveWinId()) : xcb_window_t(XCB_WINDOW_NONE));
+    server->setStates(id, !role.taskbarEntry, role.modal);
+    server->flush();
+}
+
+} // namespace platform

@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   zlib1g-dev libjpeg62-turbo-dev
+  # telling the window manager what Qt does not, over Qt's X connection
+  libxcb1-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   poppler-utils libreoffice-writer-nogui

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/WindowManager.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -37,29 +38,36 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event); // gives the box its size
-        centre();
+        const QMargins frame = frameExtents(*this);
+        framed_ = !frame.isNull();
+        centre(frame);
     }
 
-    // The frame is known only once the window manager has put one round the
-    // box, which it does before the box is first drawn.
+    // A window manager that could not say what frame it would give has given
+    // it by the time the box is first drawn.
     void paintEvent(QPaintEvent* event) override
     {
-        if (!framed_ && frameGeometry() != geometry()) {
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        if (!framed_ && outer != inner) {
             framed_ = true;
-            centre();
+            centre(QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                            outer.bottom() - inner.bottom()));
         }
         QMessageBox::paintEvent(event);
     }
 
 private:
-    void centre()
+    void centre(const QMargins& frame)
     {
         const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
         if (!shown)
             return;
         const QRect area = shown->geometry();
-        const QSize frame = frameGeometry().size();
-        move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+        const QSize outer = size().grownBy(frame);
+        const QPoint at(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+                        area.y() + (area.height() - outer.height()) / 2 + frame.top());
+        setGeometry(QRect(at, size()));
     }
 
     bool framed_ = false;

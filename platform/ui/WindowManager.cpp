@@ -1,13 +1,18 @@
 #include "platform/ui/WindowManager.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -25,6 +30,7 @@ public:
         , state_(atom("_NET_WM_STATE"))
         , skipTaskbar_(atom("_NET_WM_STATE_SKIP_TASKBAR"))
         , modal_(atom("_NET_WM_STATE_MODAL"))
+        , frameExtents_(atom("_NET_FRAME_EXTENTS"))
     {
     }
 
@@ -53,6 +59,28 @@ public:
         request(window, modal, modal_);
     }
 
+    QMargins frameExtents(xcb_window_t window)
+    {
+        if (!supported(atom("_NET_REQUEST_FRAME_EXTENTS")))
+            return readFrameExtents(window).value_or(QMargins());
+        if (const auto known = readFrameExtents(window))
+            return *known;
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+        sendToRoot(message);
+        flush();
+        const QDeadlineTimer deadline(1000);
+        while (!deadline.hasExpired()) {
+            if (const auto answer = readFrameExtents(window))
+                return *answer;
+            QThread::msleep(2);
+        }
+        return {};
+    }
+
     void flush() { xcb_flush(c_); }
 
 private:
@@ -64,15 +92,37 @@ private:
         return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
-    std::vector<xcb_atom_t> currentStates(xcb_window_t window)
+    std::vector<std::uint32_t> values(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
     {
         const Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, state_, XCB_ATOM_ATOM, 0, 1024), nullptr),
-            &std::free);
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, property, type, 0, 1024), nullptr), &std::free);
         if (!reply || reply->format != 32)
             return {};
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    }
+
+    std::vector<xcb_atom_t> currentStates(xcb_window_t window) { return values(window, state_, XCB_ATOM_ATOM); }
+
+    bool supported(xcb_atom_t feature)
+    {
+        const auto features = values(root_, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+        return std::find(features.begin(), features.end(), feature) != features.end();
+    }
+
+    std::optional<QMargins> readFrameExtents(xcb_window_t window)
+    {
+        const auto sides = values(window, frameExtents_, XCB_ATOM_CARDINAL);
+        if (sides.size() != 4)
+            return std::nullopt;
+        // Left, right, top, bottom.
+        return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+
+    void sendToRoot(const xcb_client_message_event_t& message)
+    {
+        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
     }
 
     void request(xcb_window_t window, bool add, xcb_atom_t state)
@@ -85,8 +135,7 @@ private:
         message.data.data32[0] = add ? 1 : 0;
         message.data.data32[1] = state;
         message.data.data32[3] = 1; // from an application
-        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+        sendToRoot(message);
     }
 
     xcb_connection_t* c_;
@@ -94,6 +143,7 @@ private:
     xcb_atom_t state_;
     xcb_atom_t skipTaskbar_;
     xcb_atom_t modal_;
+    xcb_atom_t frameExtents_;
 };
 
 X11* x11()
@@ -120,6 +170,12 @@ void tellWindowManager(QWidget& window, const WindowRole& role)
     server->setTransientFor(id, role.over ? static_cast<xcb_window_t>(role.over->effectiveWinId()) : xcb_window_t(XCB_WINDOW_NONE));
     server->setStates(id, !role.taskbarEntry, role.modal);
     server->flush();
+}
+
+QMargins frameExtents(QWidget& window)
+{
+    X11* server = x11();
+    return server ? server->frameExtents(static_cast<xcb_window_t>(window.winId())) : QMargins();
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+
 class QWidget;
 
 namespace platform {
@@ -16,5 +18,10 @@ struct WindowRole {
 // Does nothing where no X window manager can be told (the offscreen
 // platform, for one).
 void tellWindowManager(QWidget& window, const WindowRole& role);
+
+// The frame the window manager puts round a window, asked of it before the
+// window is mapped (waiting a moment for the answer); none where it cannot
+// be asked.
+QMargins frameExtents(QWidget& window);
 
 } // namespace platform

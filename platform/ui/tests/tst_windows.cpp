@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -49,13 +50,30 @@ std::unique_ptr<Form> makeForm(Probe& probe, int w = 200, int h = 100)
     return form;
 }
 
-// The offscreen platform sends no activation of its own when windows come
-// and go; a window manager would.
+// Activated from outside, as a window manager or a pager would; the
+// offscreen platform itself moves the activation only when asked.
 void activate(QWidget* window)
 {
-    QApplication::setActiveWindow(nullptr);
-    QApplication::setActiveWindow(window);
+    window->windowHandle()->requestActivate();
 }
+
+// Waits for the activation to arrive; usable inside a handler, where a
+// failing QTRY would leave a modal run open.
+bool becomesActive(QWidget* window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
+// Whether a window was activated, however briefly.
+struct ActivationSeen : QObject {
+    bool activated = false;
+    explicit ActivationSeen(QWidget* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        activated |= event->type() == QEvent::WindowActivate;
+        return false;
+    }
+};
 
 // A window with two controls, the second one holding the focus.
 struct FormWithControls {
@@ -69,6 +87,7 @@ struct FormWithControls {
         second->move(0, 40);
         form->show();
         activate(form.get());
+        becomesActive(form.get());
         second->setFocus();
     }
 };
@@ -440,6 +459,7 @@ private slots:
         first->show();
         active->show();
         activate(active.get());
+        QVERIFY(becomesActive(active.get()));
         QCOMPARE(Application::instance()->taskbarEntry(), first.get());
         QCOMPARE(first->standsOver(), nullptr);
         QCOMPARE(active->standsOver(), first.get());
@@ -476,6 +496,7 @@ private slots:
         auto menu = makeForm(p);
         title->show();
         activate(title.get());
+        QVERIFY(becomesActive(title.get()));
         Form* entryInRun = nullptr;
         Form* menuOverInRun = nullptr;
         Form* titleOverAtFarewell = nullptr;
@@ -540,20 +561,25 @@ private slots:
         Probe belowProbe, topProbe;
         auto below = makeForm(belowProbe);
         auto top = makeForm(topProbe);
-        QWidget* activeAfterRequest = nullptr;
-        bool belowShownAfterTop = false;
+        bool topActiveAtFirst = false;
+        bool focusPassedOn = false;
+        bool belowStaysAfterTop = false;
         auto runTop = [&] {
             later(0, [&] {
+                topActiveAtFirst = becomesActive(top.get());
+                const ActivationSeen seen(below.get());
                 activate(below.get()); // Alt+Tab or a pager
-                QTRY_COMPARE(QApplication::activeWindow(), top.get());
-                activeAfterRequest = QApplication::activeWindow();
+                focusPassedOn = QTest::qWaitFor([&] { return seen.activated && QApplication::activeWindow() == top.get(); }, 5000);
                 static_cast<QWidget*>(below.get())->close(); // a close request from the system
                 top->close();
             });
             top->showModal();
-            belowShownAfterTop = below->isVisible();
-            if (belowRunsModally)
-                later(0, [&] { below->close(); });
+            // A request queued in the run below would end it now.
+            later(0, [&] {
+                belowStaysAfterTop = below->isVisible() && below->runsModally() == belowRunsModally;
+                if (belowRunsModally)
+                    below->close();
+            });
         };
         if (belowRunsModally) {
             later(0, runTop);
@@ -561,10 +587,12 @@ private slots:
         } else {
             below->show();
             runTop();
+            QTest::qWait(20);
         }
 
-        QCOMPARE(activeAfterRequest, top.get());
-        QVERIFY(belowShownAfterTop);
+        QVERIFY(topActiveAtFirst);
+        QVERIFY(focusPassedOn);
+        QVERIFY(belowStaysAfterTop);
         QCOMPARE(topProbe.closes, 1);
         QCOMPARE(belowProbe.closes, belowRunsModally ? 1 : 0);
         QVERIFY(!top->isVisible());
@@ -578,10 +606,11 @@ private slots:
         auto modal = makeForm(p);
         bool focusBack = false;
         later(0, [&] {
+            becomesActive(modal.get());
             Application::instance()->minimize();
+            activate(window.form.get());
             window.form->showNormal(); // restored through the window below
-            QTRY_COMPARE(QApplication::activeWindow(), modal.get());
-            focusBack = !modal->isMinimized() && !window.form->isMinimized();
+            focusBack = becomesActive(modal.get()) && !modal->isMinimized() && !window.form->isMinimized();
             modal->close();
         });
         modal->showModal();
@@ -594,6 +623,7 @@ private slots:
         auto form = makeForm(p);
         form->show();
         activate(form.get());
+        QVERIFY(becomesActive(form.get()));
         platform::DialogCapture boxes;
         platform::showMessage("ليس هناك نتائج للبحث");
         QCOMPARE(boxes.shown().size(), size_t(1));

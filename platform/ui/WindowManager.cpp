@@ -65,12 +65,7 @@ public:
             return readFrameExtents(window).value_or(QMargins());
         if (const auto known = readFrameExtents(window))
             return *known;
-        xcb_client_message_event_t message {};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = atom("_NET_REQUEST_FRAME_EXTENTS");
-        sendToRoot(message);
+        sendToRoot(message(window, atom("_NET_REQUEST_FRAME_EXTENTS")));
         flush();
         const QDeadlineTimer deadline(1000);
         while (!deadline.hasExpired()) {
@@ -119,23 +114,29 @@ private:
         return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
     }
 
-    void sendToRoot(const xcb_client_message_event_t& message)
+    void sendToRoot(const xcb_client_message_event_t& event)
     {
         xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+                       reinterpret_cast<const char*>(&event));
     }
 
     void request(xcb_window_t window, bool add, xcb_atom_t state)
     {
-        xcb_client_message_event_t message {};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = state_;
-        message.data.data32[0] = add ? 1 : 0;
-        message.data.data32[1] = state;
-        message.data.data32[3] = 1; // from an application
-        sendToRoot(message);
+        xcb_client_message_event_t change = message(window, state_);
+        change.data.data32[0] = add ? 1 : 0;
+        change.data.data32[1] = state;
+        change.data.data32[3] = 1; // from an application
+        sendToRoot(change);
+    }
+
+    static xcb_client_message_event_t message(xcb_window_t window, xcb_atom_t type)
+    {
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = type;
+        return event;
     }
 
     xcb_connection_t* c_;

@@ -24,19 +24,6 @@ std::u16string toUtf16(const std::string& utf8)
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
-// The reader takes no input while a print is under way, so that nothing can
-// change the text under the printer.
-class InputBlocked {
-public:
-    explicit InputBlocked(QWidget* window) : window_(window) { window_->setEnabled(false); }
-    ~InputBlocked() { window_->setEnabled(true); }
-    InputBlocked(const InputBlocked&) = delete;
-    InputBlocked& operator=(const InputBlocked&) = delete;
-
-private:
-    QWidget* window_;
-};
-
 } // namespace
 
 Tbookf::Tbookf()
@@ -151,6 +138,8 @@ void Tbookf::N1Click()
 void Tbookf::Label5Click()
 {
     RichEdit1->setPageRect({100, 100, 4300, 6400});
-    InputBlocked blocked(this);
+    // No input while a print is under way, so that nothing can change the
+    // text under the printer.
+    platform::InputBlock blocked(*this);
     RichEdit1->print("print");
 }

@@ -8,7 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   zlib1g-dev libjpeg62-turbo-dev
-  # the display check before Qt starts
+  # the display check before Qt starts, and telling the window manager
+  # what Qt does not, over Qt's X connection
   libxcb1-dev
   # the print system's answer to a job
   libcups2-dev
@@ -25,6 +26,8 @@ packages=(
   # installing and packaging: the desktop entry's and metainfo's validators,
   # and what cpack needs for the package's dependency list
   desktop-file-utils appstream dpkg-dev file
+  # a window manager for the tests of stacking, focus and the taskbar
+  openbox
 )
 
 missing=()

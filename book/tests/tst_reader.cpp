@@ -12,11 +12,13 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QMimeData>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -26,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 using platform::Application;
@@ -398,6 +401,50 @@ private slots:
         QCOMPARE(items, QStringList{QString("نسخ")});
     }
 
+    void menuKeysOpenTheCopyMenuAtTheCaret_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<quint32>("keysym");
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << 0u;
+        QTest::newRow("the keyboard's menu key") << int(Qt::Key_MenuKB) << 0 << 0x1008ff65u;
+        QTest::newRow("the context-menu key, unnamed in Qt") << 0 << 0 << 0x100811b6u;
+        QTest::newRow("the Menu key, as the platform reports it") << int(Qt::Key_Menu) << 0 << 0xff67u;
+    }
+
+    void menuKeysOpenTheCopyMenuAtTheCaret()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(quint32, keysym);
+        showReader();
+        loadChapter(2);
+        bookf->RichEdit1->setFocus();
+        bookf->RichEdit1->setSelStart(700);
+        bookf->RichEdit1->setSelLength(9);
+        bookf->RichEdit1->scrollCaret();
+        const QPoint caret = bookf->RichEdit1->viewport()->mapToGlobal(bookf->RichEdit1->cursorRect().center());
+
+        if (key == Qt::Key_Menu) {
+            // The platform turns the Menu key into a menu request of its own,
+            // placed where it likes.
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(3, 3), bookf->RichEdit1->mapToGlobal(QPoint(3, 3)));
+            QCoreApplication::sendEvent(bookf->RichEdit1, &request);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), 0, keysym, 0);
+            QCoreApplication::sendEvent(bookf->RichEdit1, &press);
+        }
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QRect at = menu->geometry();
+        menu->close();
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions()[0]->text(), QString("نسخ"));
+        QVERIFY2(qAbs(at.top() - caret.y()) <= 2 && at.left() - 2 <= caret.x() && caret.x() <= at.right() + 2,
+                 qPrintable(QString("menu at %1,%2, caret at %3,%4").arg(at.left()).arg(at.top()).arg(caret.x()).arg(caret.y())));
+        QCOMPARE(selection(), std::make_pair(700, 9));
+    }
+
     void printingAChapterPrintsEveryPageAndLeavesTheView()
     {
         showReader();
@@ -428,6 +475,8 @@ private slots:
 
     void printHotSpotWithoutAPrinterShowsTheFailure()
     {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is reachable; this test never prints on a real one");
         showReader();
         loadChapter(1);
         platform::DialogCapture boxes;
@@ -437,6 +486,63 @@ private slots:
         QVERIFY(!boxes.shown()[0].text.isEmpty());
         QVERIFY(bookf->isEnabled()); // input comes back after the print
         QCOMPARE(bookf->RichEdit1->pageRect(), (richtext::PageRect{100, 100, 4300, 6400}));
+    }
+
+    void printHotSpotLeavesTheViewAsItWas_data()
+    {
+        QTest::addColumn<bool>("printerThere");
+        QTest::newRow("printed") << true;
+        QTest::newRow("failed: no printer") << false;
+    }
+
+    void printHotSpotLeavesTheViewAsItWas()
+    {
+        QFETCH(bool, printerThere);
+        if (!printerThere && !QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is reachable; this test never prints on a real one");
+        showReader();
+        loadChapter(3);
+        auto* view = bookf->RichEdit1;
+        view->setFocus();
+        view->setSelStart(2000);
+        view->setSelLength(25);
+        view->scrollCaret();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() / 2); // the reader scrolled on
+        const int scroll = view->verticalScrollBar()->value();
+        const QString selected = QString::fromStdU16String(view->text().substr(2000, 25));
+
+        const QString pdf = scratch.filePath("hot-spot.pdf");
+        platform::DialogCapture boxes;
+        {
+            std::optional<richtext::PrintToFile> redirected;
+            if (printerThere)
+                redirected.emplace(pdf);
+            QTest::mouseClick(bookf->Label5, Qt::LeftButton);
+        }
+        if (printerThere) {
+            QVERIFY(boxes.shown().empty());
+            QVERIFY(pdfPages(pdf) > 1);
+        } else {
+            QCOMPARE(boxes.shown().size(), std::size_t(1));
+            QCOMPARE(boxes.shown()[0].icon, QMessageBox::Critical);
+            // The failure box took the activation; a window manager gives it
+            // back when the box closes.
+            if (QApplication::activeWindow() != bookf)
+                activateReader();
+        }
+
+        QCOMPARE(bookf->focusWidget(), view);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(selection(), std::make_pair(2000, 25));
+        QCOMPARE(view->textCursor().selectionStart(), 2000); // drawn as selected
+        QCOMPARE(view->textCursor().selectionEnd(), 2025);
+        QCOMPARE(view->verticalScrollBar()->value(), scroll);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+        QTest::keyClick(bookf, Qt::Key_Down); // reaches the text, not the list
+        QCOMPARE(bookf->ListBox1->itemIndex(), 2);
+        QVERIFY(view->text() == chapterText(3));
     }
 
     void typingInTheSearchBoxGivesArabic()
@@ -453,6 +559,9 @@ int main(int argc, char** argv)
     // The reader's temporary file goes to a folder of this run's own.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // Prints go into PDF files. With no print server to ask, the system has
+    // no printer either, so not even a fault of ours can reach a real one.
+    qputenv("CUPS_SERVER", runtime.filePath("no-print-server").toUtf8());
     Application app(argc, argv);
     createForms(app);
     Reader test;

@@ -7,8 +7,11 @@
 #include "platform/richtext/RtfReader.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace richtext {
 
@@ -52,7 +56,23 @@ private:
     int horizontal_;
 };
 
+QString& printFile()
+{
+    static QString file;
+    return file;
+}
+
 } // namespace
+
+PrintToFile::PrintToFile(const QString& pdf)
+    : previous_(std::exchange(printFile(), pdf))
+{
+}
+
+PrintToFile::~PrintToFile()
+{
+    printFile() = previous_;
+}
 
 RichView::RichView(QWidget* parent) : QTextEdit(parent)
 {
@@ -297,6 +317,13 @@ PageRect RichView::pageRect() const
 
 void RichView::print(const std::string& title)
 {
+    if (const QString& file = printFile(); !file.isEmpty()) {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(file);
+        print(title, pdf);
+        return;
+    }
     // Without a queue Qt's printer quietly becomes a PDF printer with no
     // file, and the job would vanish.
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -312,6 +339,24 @@ void RichView::print(const std::string& title, QPrinter& printer)
 {
     readWholeModel();
     printDocument(model_, pageRect_, QString::fromStdString(title), printer);
+}
+
+void RichView::keyPressEvent(QKeyEvent* event)
+{
+    // The menu keys the platform leaves as plain keys; X's context-menu key
+    // has no Qt name.
+    constexpr quint32 contextMenuKeysym = 0x100811b6;
+    const bool menuKey = event->key() == Qt::Key_MenuKB
+        || event->nativeVirtualKey() == contextMenuKeysym
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        // Asked as the Menu key asks it: the text control opens the menu at
+        // the caret.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()));
+        QCoreApplication::sendEvent(this, &menu);
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void RichView::showEvent(QShowEvent* event)

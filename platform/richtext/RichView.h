@@ -4,6 +4,7 @@
 
 #include "platform/richtext/RichDocument.h"
 
+#include <QString>
 #include <QTextEdit>
 
 #include <optional>
@@ -77,6 +78,7 @@ public:
     bool hasDisplayDocument() const;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -101,6 +103,19 @@ private:
     int selLength_ = 0;
     int pendingScroll_ = -1; // caret position to scroll to once built, or -1
     PageRect pageRect_{100, 100, 4300, 6400};
+};
+
+// For tests, which must never reach a real printer: while one lives, a
+// print on the default printer goes into this PDF file instead.
+class PrintToFile {
+public:
+    explicit PrintToFile(const QString& pdf);
+    ~PrintToFile();
+    PrintToFile(const PrintToFile&) = delete;
+    PrintToFile& operator=(const PrintToFile&) = delete;
+
+private:
+    QString previous_;
 };
 
 } // namespace richtext

@@ -16,6 +16,7 @@ if(KITAB_TESTS)
   kitab_qtest(view_model_test SOURCES tests/view_model_test.cpp LIBS kitab_richview)
   kitab_qtest(view_format_test SOURCES tests/view_format_test.cpp LIBS kitab_richview)
   kitab_qtest(view_print_test SOURCES tests/view_print_test.cpp LIBS kitab_richview)
+  kitab_uses_edition(view_print_test)
 
   kitab_qtest(view_edition_test SOURCES tests/view_edition_test.cpp LIBS kitab_richview)
   kitab_uses_edition(view_edition_test)

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/WindowManager.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -194,6 +195,9 @@ void Application::unregisterForm(Form* form)
 {
     std::erase(forms_, form);
     std::erase(minimizedTogether_, form);
+    std::erase(modalRuns_, form);
+    if (activeBeforeMinimize_ == form)
+        activeBeforeMinimize_ = nullptr;
     if (mainForm_ == form)
         mainForm_ = nullptr;
 }
@@ -233,9 +237,10 @@ void Application::resetTerminated()
 
 void Application::minimize()
 {
+    activeBeforeMinimize_ = qobject_cast<Form*>(activeWindow());
     minimizedTogether_.clear();
-    for (Form* form : forms_) {
-        if (form->isVisible() && !form->isMinimized()) {
+    for (Form* form : stackingOrder()) {
+        if (!form->isMinimized()) {
             minimizedTogether_.push_back(form);
             form->showMinimized();
         }
@@ -246,10 +251,122 @@ void Application::restoreOthers(Form* restored)
 {
     if (std::find(minimizedTogether_.begin(), minimizedTogether_.end(), restored) == minimizedTogether_.end())
         return;
-    const std::vector<Form*> others = std::exchange(minimizedTogether_, {});
-    for (Form* form : others) {
-        if (form != restored && form->isVisible() && form->isMinimized())
+    const std::vector<Form*> together = std::exchange(minimizedTogether_, {});
+    Form* focus = std::exchange(activeBeforeMinimize_, nullptr);
+    // Bottom first, so that each comes back above the ones it stood over.
+    for (Form* form : together) {
+        if (!form->isVisible())
+            continue;
+        if (form->isMinimized())
             form->showNormal();
+        form->raise();
+    }
+    if (!focus || !focus->isVisible() || !focus->isEnabled())
+        focus = frontWindow();
+    if (focus)
+        focus->bringToFront();
+}
+
+Form* Application::taskbarEntry() const
+{
+    Form* entry = nullptr;
+    for (Form* form : forms_) {
+        if (form->isVisible() && !shownBelow(*form) && (!entry || form->shownAt_ < entry->shownAt_))
+            entry = form;
+    }
+    return entry;
+}
+
+Form* Application::dialogOwner() const
+{
+    if (auto* active = qobject_cast<Form*>(activeWindow()); active && active->isVisible())
+        return active;
+    const std::vector<Form*> order = stackingOrder();
+    return order.empty() ? nullptr : order.back();
+}
+
+// Chosen when the window is shown. A modal run stands over the window that
+// is active when it begins; a disabled one has a run above it already, and
+// the innermost run is the better choice. A choice that would lead back to
+// the window itself is no choice: the window then stands over nothing.
+Form* Application::windowToStandOver(const Form& form, bool modal) const
+{
+    auto shownOther = [&form](Form* candidate) {
+        return candidate && candidate != &form && candidate->isVisible() ? candidate : nullptr;
+    };
+    Form* over = nullptr;
+    if (modal) {
+        if (auto* active = shownOther(qobject_cast<Form*>(activeWindow())); active && active->isEnabled())
+            over = active;
+    }
+    if (!over && !modalRuns_.empty())
+        over = shownOther(modalRuns_.back());
+    if (!over && modal)
+        over = shownOther(mainForm_);
+    if (!over)
+        over = shownOther(taskbarEntry());
+    for (const Form* below = over; below; below = below->over_) {
+        if (below == &form)
+            return nullptr;
+    }
+    return over;
+}
+
+// The first shown window on the way down from form, hidden ones passed by.
+Form* Application::shownBelow(const Form& form) const
+{
+    for (Form* below = form.over_; below; below = below->over_) {
+        if (below->isVisible())
+            return below;
+    }
+    return nullptr;
+}
+
+Form* Application::windowUnder(const Form& form) const
+{
+    if (!form.isVisible())
+        return nullptr;
+    if (Form* below = shownBelow(form))
+        return below;
+    Form* entry = taskbarEntry();
+    return entry == &form ? nullptr : entry;
+}
+
+std::vector<Form*> Application::stackingOrder() const
+{
+    std::vector<std::pair<int, Form*>> placed;
+    for (Form* form : forms_) {
+        if (!form->isVisible())
+            continue;
+        int depth = 0;
+        for (const Form* under = windowUnder(*form); under; under = windowUnder(*under))
+            ++depth;
+        placed.emplace_back(depth, form);
+    }
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second->shownAt_ < b.second->shownAt_;
+    });
+    std::vector<Form*> order;
+    for (const auto& [depth, form] : placed)
+        order.push_back(form);
+    return order;
+}
+
+Form* Application::frontWindow() const
+{
+    const std::vector<Form*> order = stackingOrder();
+    const auto front = std::find_if(order.rbegin(), order.rend(), [](const Form* form) { return form->isEnabled(); });
+    return front == order.rend() ? nullptr : *front;
+}
+
+void Application::arrangeWindows()
+{
+    const Form* entry = taskbarEntry();
+    for (Form* form : forms_) {
+        if (!form->isVisible())
+            continue;
+        const Form* under = windowUnder(*form);
+        tellWindowManager(*form, {under, form == entry, form->runsModally() && under});
     }
 }
 

@@ -61,7 +61,8 @@ public:
     void terminate();
     bool terminated() const { return terminated_; }
 
-    // Minimises every shown window; restoring one of them restores the rest.
+    // Minimises every shown window; restoring one of them restores the rest
+    // in the order they were stacked, with the focus where it was.
     void minimize();
 
     QString title() const { return title_; }
@@ -70,6 +71,15 @@ public:
     void setIcon(std::span<const unsigned char> png);
     Form* mainForm() const { return mainForm_; }
     const std::vector<Form*>& forms() const { return forms_; }
+
+    // The program's one entry in the taskbar: of the shown windows that
+    // stand over no other, the one shown first. Every other shown window
+    // stands over some window and skips the taskbar.
+    Form* taskbarEntry() const;
+
+    // The window a message box shown now belongs to: the active window, or
+    // the one in front.
+    Form* dialogOwner() const;
 
     // Runs an event handler: a failure abandons the rest of it and is shown
     // in the failure box; the program goes on. While the program starts up
@@ -93,10 +103,20 @@ private:
     void restoreOthers(Form* restored);
     void previewKey(QObject* receiver, QEvent* event);
 
+    Form* windowToStandOver(const Form& form, bool modal) const;
+    Form* shownBelow(const Form& form) const;
+    Form* windowUnder(const Form& form) const;
+    std::vector<Form*> stackingOrder() const;
+    Form* frontWindow() const;
+    void arrangeWindows();
+
     QString title_;
     std::vector<Form*> forms_;
     std::vector<std::unique_ptr<Form>> owned_;
     std::vector<Form*> minimizedTogether_;
+    Form* activeBeforeMinimize_ = nullptr;
+    std::vector<Form*> modalRuns_; // innermost last
+    unsigned long long showings_ = 0;
     Form* mainForm_ = nullptr;
     bool terminated_ = false;
     bool startingUp_ = false;

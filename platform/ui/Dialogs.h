@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -10,7 +11,8 @@
 namespace platform {
 
 // The plain message dialog: no icon, one OK button, the application's title
-// as caption, centred on the screen; waits until it is closed.
+// as caption, centred on the screen, its frame included; it belongs to the
+// window that shows it (Application::dialogOwner). Waits until it is closed.
 void showMessage(std::string_view text);
 
 // The failure box: the stop icon, one OK button, the application's title as
@@ -30,6 +32,8 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        const QWidget* owner;
+        QRect frame;
     };
 
     DialogCapture();

@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -74,7 +76,10 @@ void Form::setCursorShape(Cursor cursor)
 
 void Form::show()
 {
+    Application* app = Application::instance();
     if (!isVisible()) {
+        if (app && !runsModally())
+            over_ = app->windowToStandOver(*this, false);
         Application::handle(onShow);
         // The first showing places the window at the size its on-show hook
         // left it; later showings keep that place.
@@ -83,6 +88,10 @@ void Form::show()
             placed_ = true;
         }
         QWidget::show();
+        if (app) {
+            shownAt_ = ++app->showings_;
+            app->arrangeWindows();
+        }
     } else {
         raise();
     }
@@ -91,7 +100,22 @@ void Form::show()
 
 void Form::hide()
 {
+    const bool wasShown = isVisible();
     QWidget::hide();
+    if (Application* app = Application::instance(); app && wasShown)
+        app->arrangeWindows();
+}
+
+void Form::bringToFront()
+{
+    raise();
+    activateWindow();
+}
+
+Form* Form::standsOver() const
+{
+    const Application* app = Application::instance();
+    return app ? app->windowUnder(*this) : nullptr;
 }
 
 void Form::centreOnScreen()
@@ -103,33 +127,57 @@ void Form::centreOnScreen()
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
-namespace {
-// Gives back exactly what a modal run took, however the run ends.
-class ModalRunScope {
+InputBlock::InputBlock(QWidget& window)
+    : window_(&window)
+    , focus_(window.focusWidget())
+{
+    window.setEnabled(false);
+}
+
+InputBlock::~InputBlock()
+{
+    if (!window_)
+        return;
+    window_->setEnabled(true);
+    // Into an inactive window this only marks the control that gets the
+    // focus when the window is next activated.
+    if (focus_ && focus_->window() == window_ && focus_->isEnabled() && focus_->isVisible())
+        focus_->setFocus(Qt::OtherFocusReason);
+}
+
+// Gives back exactly what a modal run took, however the run ends, and the
+// focus to the window the run stood over.
+class Form::ModalRunScope {
 public:
-    ModalRunScope(Form& form, QEventLoop& loop, QEventLoop*& slot)
+    ModalRunScope(Form& form, QEventLoop& loop)
         : form_(form)
-        , slot_(slot)
+        , app_(Application::instance())
     {
-        if (Application* app = Application::instance()) {
-            for (Form* other : app->forms()) {
-                if (other != &form && other->isVisible() && other->isEnabled()) {
-                    other->setEnabled(false);
-                    disabled_.emplace_back(other);
-                }
+        if (app_) {
+            form.over_ = app_->windowToStandOver(form, true);
+            for (Form* other : app_->forms()) {
+                if (other != &form && other->isVisible() && other->isEnabled())
+                    blocked_.push_back(std::make_unique<InputBlock>(*other));
             }
+            app_->modalRuns_.push_back(&form);
         }
-        slot_ = &loop;
+        form.modalLoop_ = &loop;
     }
 
     ~ModalRunScope()
     {
-        slot_ = nullptr;
+        form_.modalLoop_ = nullptr;
+        if (app_)
+            std::erase(app_->modalRuns_, &form_);
         form_.hide();
-        for (const QPointer<Form>& other : disabled_) {
-            if (other)
-                other->setEnabled(true);
-        }
+        blocked_.clear();
+        if (!app_ || app_->terminated())
+            return;
+        Form* back = form_.over_;
+        if (!back || !back->isVisible() || !back->isEnabled())
+            back = app_->frontWindow();
+        if (back)
+            back->bringToFront();
     }
 
     ModalRunScope(const ModalRunScope&) = delete;
@@ -137,10 +185,11 @@ public:
 
 private:
     Form& form_;
-    QEventLoop*& slot_;
-    std::vector<QPointer<Form>> disabled_;
+    Application* app_;
+    std::vector<std::unique_ptr<InputBlock>> blocked_;
 };
 
+namespace {
 bool terminating()
 {
     const Application* app = Application::instance();
@@ -153,7 +202,7 @@ void Form::showModal()
     if (isVisible() || modalLoop_)
         throw Failure("Cannot make a visible window modal");
     QEventLoop loop;
-    ModalRunScope scope(*this, loop, modalLoop_);
+    ModalRunScope scope(*this, loop);
     show();
     for (;;) {
         if (terminating())
@@ -207,9 +256,12 @@ void Form::paintEvent(QPaintEvent*)
 
 void Form::closeEvent(QCloseEvent* event)
 {
-    // A close request from the system is a close() of ours.
+    // A close request from the system is a close() of ours. A disabled
+    // window takes no input, and a request to close it is input too: once
+    // queued it would end a modal run from under the one above it.
     event->ignore();
-    Application::handle([this] { close(); });
+    if (isEnabled())
+        Application::handle([this] { close(); });
 }
 
 void Form::previewKey(int key, Qt::KeyboardModifiers modifiers)
@@ -228,6 +280,16 @@ void Form::keyPressEvent(QKeyEvent* event)
 
 void Form::changeEvent(QEvent* event)
 {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isEnabled()) {
+        // Activated from outside (a window manager without modal hints, a
+        // pager): the focus goes on to the window in front.
+        QTimer::singleShot(0, this, [this] {
+            Application* app = Application::instance();
+            Form* front = app && isActiveWindow() && !isEnabled() ? app->frontWindow() : nullptr;
+            if (front)
+                front->bringToFront();
+        });
+    }
     if (event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstddef>
@@ -72,6 +73,14 @@ public:
     bool isShown() const { return isVisible(); }
     bool runsModally() const { return modalLoop_ != nullptr; }
 
+    // The shown window this one stands over, as the window manager is told:
+    // a modal run stands over the window that was active when it began (or
+    // the innermost run, or the main window), a window shown during a modal
+    // run over the window running modally, any other over the program's
+    // taskbar entry. When that window is hidden, it stands over the one below
+    // it. The taskbar entry itself stands over nothing.
+    Form* standsOver() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -80,15 +89,34 @@ protected:
 
 private:
     friend class Application;
+    class ModalRunScope;
     void previewKey(int key, Qt::KeyboardModifiers modifiers);
     void centreOnScreen();
     CloseAction runCloseHook();
+    void bringToFront();
 
     QImage picture_;
     QEventLoop* modalLoop_ = nullptr;
+    QPointer<Form> over_;
+    unsigned long long shownAt_ = 0;
     bool closeRequested_ = false;
     bool keyPreview_ = false;
     bool placed_ = false;
+};
+
+// Takes the input from a window for as long as it lives, then gives it back
+// with the focus on the control that had it: Qt drops a disabled window's
+// focus, and would otherwise give it to the first control.
+class InputBlock {
+public:
+    explicit InputBlock(QWidget& window);
+    ~InputBlock();
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
 };
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include "platform/richtext/tests/view_fixtures.h"
 
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -110,6 +112,38 @@ RichDocument longChapter()
     return doc;
 }
 
+// Words whose box is not centred inside the text area of its page, which a
+// page can only show when it draws a line of another page.
+QStringList wordsOutsideTheArea(const QString& pdf, qreal top, qreal bottom)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"});
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[-\\d.]+\" yMin=\"([-\\d.]+)\" xMax=\"[-\\d.]+\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    QStringList outside;
+    const QStringList pages = html.split(QStringLiteral("<page "));
+    for (qsizetype page = 1; page < pages.size(); ++page) {
+        for (const auto& m : word.globalMatch(pages[page])) {
+            const qreal centre = (m.captured(1).toDouble() + m.captured(2).toDouble()) / 2;
+            if (centre < top || centre > bottom)
+                outside << QStringLiteral("page %1 at %2: %3").arg(page).arg(centre).arg(m.captured(3));
+        }
+    }
+    return outside;
+}
+
+QString largestChapter()
+{
+    QString largest;
+    qint64 size = -1;
+    for (const QFileInfo& file : QDir(QStringLiteral(KITAB_EDITION_DIR "/inflated")).entryInfoList({"trial*.rtf"})) {
+        if (file.size() > size) {
+            size = file.size();
+            largest = file.filePath();
+        }
+    }
+    return largest;
+}
+
 bool haveTools()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
@@ -124,6 +158,8 @@ private slots:
     void initTestCase();
     void printsEveryPageFromTheFirstCharacter();
     void pageBreakStartsNewPage_data();
+    void everyPageHoldsOnlyItsOwnLines_data();
+    void everyPageHoldsOnlyItsOwnLines();
     void pageBreakStartsNewPage();
     void viewDoesNotMove();
     void noDocumentPrintsOneBlankPage();
@@ -171,6 +207,37 @@ void RichViewPrintTest::pageBreakStartsNewPage_data()
     // Such a view has read only the text; printing reads the rest, though
     // the file is gone.
     QTest::newRow("file loaded while hidden") << true;
+}
+
+void RichViewPrintTest::everyPageHoldsOnlyItsOwnLines_data()
+{
+    QTest::addColumn<bool>("fromEdition");
+    QTest::newRow("pages of one paragraph after another") << false;
+    QTest::newRow("the edition's largest chapter") << true;
+}
+
+// A line that begins a page has glyphs reaching above its box; drawn on the
+// page before as well, they showed there as a sliver below the text.
+void RichViewPrintTest::everyPageHoldsOnlyItsOwnLines()
+{
+    QFETCH(bool, fromEdition);
+    RichView view;
+    if (fromEdition) {
+        const QString chapter = largestChapter();
+        QVERIFY2(!chapter.isEmpty(), "the edition has no chapters");
+        view.loadFromFile(chapter.toStdString());
+    } else {
+        view.setContent(longChapter());
+    }
+    QPrinter printer;
+    const QString file = pdf("own-lines.pdf");
+    setUpPdf(printer, file);
+    view.setPageRect(ReaderRect);
+    view.print("print", printer);
+
+    QVERIFY(pageCount(file) > 1);
+    const QStringList outside = wordsOutsideTheArea(file, PageMargin + 12, PageMargin + 768);
+    QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("%1 words, first %2").arg(outside.size()).arg(outside.value(0))));
 }
 
 void RichViewPrintTest::pageBreakStartsNewPage()

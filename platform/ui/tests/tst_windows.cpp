@@ -10,10 +10,13 @@
 #include "platform/ui/HotSpot.h"
 #include "platform/ui/Timer.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -47,9 +50,54 @@ std::unique_ptr<Form> makeForm(Probe& probe, int w = 200, int h = 100)
     return form;
 }
 
+// Activated from outside, as a window manager or a pager would; the
+// offscreen platform itself moves the activation only when asked.
+void activate(QWidget* window)
+{
+    window->windowHandle()->requestActivate();
+}
+
+// Waits for the activation to arrive; usable inside a handler, where a
+// failing QTRY would leave a modal run open.
+bool becomesActive(QWidget* window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
+// Whether a window was activated, however briefly.
+struct ActivationSeen : QObject {
+    bool activated = false;
+    explicit ActivationSeen(QWidget* window) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        activated |= event->type() == QEvent::WindowActivate;
+        return false;
+    }
+};
+
+// A window with two controls, the second one holding the focus.
+struct FormWithControls {
+    Probe probe;
+    std::unique_ptr<Form> form = makeForm(probe);
+    QLineEdit* first = new QLineEdit(form.get());
+    QLineEdit* second = new QLineEdit(form.get());
+
+    FormWithControls()
+    {
+        second->move(0, 40);
+        form->show();
+        activate(form.get());
+        becomesActive(form.get());
+        second->setFocus();
+    }
+};
+
+enum class Interruption { ModalRun, InputBlock };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Interruption)
 Q_DECLARE_METATYPE(CloseAction)
 
 class WindowRules : public QObject {
@@ -398,6 +446,191 @@ private slots:
         runner.showModal();
         QCOMPARE(ticks, 3);
         QVERIFY(!timer.enabled());
+    }
+
+    void windowsStandOverTheWindowTheyWereShownOver()
+    {
+        Probe p;
+        auto first = makeForm(p);
+        auto active = makeForm(p);
+        auto modal = makeForm(p);
+        auto nested = makeForm(p);
+        auto plain = makeForm(p);
+        first->show();
+        active->show();
+        activate(active.get());
+        QVERIFY(becomesActive(active.get()));
+        QCOMPARE(Application::instance()->taskbarEntry(), first.get());
+        QCOMPARE(first->standsOver(), nullptr);
+        QCOMPARE(active->standsOver(), first.get());
+
+        Form* overModal = nullptr;
+        Form* overNested = nullptr;
+        Form* overPlain = nullptr;
+        Form* plainAfterRun = nullptr;
+        later(0, [&] {
+            overModal = modal->standsOver();
+            later(0, [&] {
+                overNested = nested->standsOver();
+                nested->close();
+            });
+            nested->showModal();
+            plain->show(); // shown during a modal run, like a search hit's reader
+            overPlain = plain->standsOver();
+            modal->close();
+        });
+        modal->showModal();
+        plainAfterRun = plain->standsOver();
+
+        QCOMPARE(overModal, active.get()); // the window active when the run began
+        QCOMPARE(overNested, modal.get());
+        QCOMPARE(overPlain, modal.get());
+        QCOMPARE(plainAfterRun, active.get()); // the one below the hidden modal window
+        QCOMPARE(Application::instance()->taskbarEntry(), first.get());
+    }
+
+    void hiddenWindowsPassTheirPlaceOn()
+    {
+        Probe p;
+        auto title = makeForm(p);
+        auto menu = makeForm(p);
+        title->show();
+        activate(title.get());
+        QVERIFY(becomesActive(title.get()));
+        Form* entryInRun = nullptr;
+        Form* menuOverInRun = nullptr;
+        Form* titleOverAtFarewell = nullptr;
+        Form* menuOverAtFarewell = nullptr;
+        later(0, [&] {
+            title->hide(); // as the menu's timer does
+            entryInRun = Application::instance()->taskbarEntry();
+            menuOverInRun = menu->standsOver();
+            title->show(); // as the farewell does, from the menu's close hook
+            titleOverAtFarewell = title->standsOver();
+            menuOverAtFarewell = menu->standsOver();
+            menu->close();
+        });
+        menu->showModal();
+
+        QCOMPARE(entryInRun, menu.get());
+        QCOMPARE(menuOverInRun, nullptr);
+        // Never one over the other both ways.
+        QCOMPARE(titleOverAtFarewell, nullptr);
+        QCOMPARE(menuOverAtFarewell, title.get());
+        QCOMPARE(Application::instance()->taskbarEntry(), title.get());
+        QCOMPARE(title->standsOver(), nullptr);
+    }
+
+    void focusComesBackToTheControlThatHadIt_data()
+    {
+        QTest::addColumn<Interruption>("interruption");
+        QTest::newRow("a modal run over the window") << Interruption::ModalRun;
+        QTest::newRow("an input block of the window") << Interruption::InputBlock;
+    }
+
+    void focusComesBackToTheControlThatHadIt()
+    {
+        QFETCH(Interruption, interruption);
+        FormWithControls window;
+        QTRY_VERIFY(window.second->hasFocus());
+        if (interruption == Interruption::ModalRun) {
+            Probe p;
+            auto modal = makeForm(p);
+            later(0, [&] { modal->close(); });
+            modal->showModal();
+        } else {
+            platform::InputBlock blocked(*window.form);
+            QVERIFY(!window.form->isEnabled());
+        }
+        QVERIFY(window.form->isEnabled());
+        QTRY_COMPARE(QApplication::activeWindow(), window.form.get());
+        QCOMPARE(window.form->focusWidget(), window.second);
+        QVERIFY(window.second->hasFocus());
+    }
+
+    void disabledWindowRefusesCloseRequestsAndPassesTheFocusOn_data()
+    {
+        QTest::addColumn<bool>("belowRunsModally");
+        QTest::newRow("a plain window") << false;
+        QTest::newRow("a window running modally") << true;
+    }
+
+    void disabledWindowRefusesCloseRequestsAndPassesTheFocusOn()
+    {
+        QFETCH(bool, belowRunsModally);
+        Probe belowProbe, topProbe;
+        auto below = makeForm(belowProbe);
+        auto top = makeForm(topProbe);
+        bool topActiveAtFirst = false;
+        bool focusPassedOn = false;
+        bool belowStaysAfterTop = false;
+        auto runTop = [&] {
+            later(0, [&] {
+                topActiveAtFirst = becomesActive(top.get());
+                const ActivationSeen seen(below.get());
+                activate(below.get()); // Alt+Tab or a pager
+                focusPassedOn = QTest::qWaitFor([&] { return seen.activated && QApplication::activeWindow() == top.get(); }, 5000);
+                static_cast<QWidget*>(below.get())->close(); // a close request from the system
+                top->close();
+            });
+            top->showModal();
+            // A request queued in the run below would end it now.
+            later(0, [&] {
+                belowStaysAfterTop = below->isVisible() && below->runsModally() == belowRunsModally;
+                if (belowRunsModally)
+                    below->close();
+            });
+        };
+        if (belowRunsModally) {
+            later(0, runTop);
+            below->showModal();
+        } else {
+            below->show();
+            runTop();
+            QTest::qWait(20);
+        }
+
+        QVERIFY(topActiveAtFirst);
+        QVERIFY(focusPassedOn);
+        QVERIFY(belowStaysAfterTop);
+        QCOMPARE(topProbe.closes, 1);
+        QCOMPARE(belowProbe.closes, belowRunsModally ? 1 : 0);
+        QVERIFY(!top->isVisible());
+        QVERIFY(!Application::instance()->terminated());
+    }
+
+    void restoringBringsTheFocusBack()
+    {
+        FormWithControls window;
+        Probe p;
+        auto modal = makeForm(p);
+        bool focusBack = false;
+        later(0, [&] {
+            becomesActive(modal.get());
+            Application::instance()->minimize();
+            activate(window.form.get());
+            window.form->showNormal(); // restored through the window below
+            focusBack = becomesActive(modal.get()) && !modal->isMinimized() && !window.form->isMinimized();
+            modal->close();
+        });
+        modal->showModal();
+        QVERIFY(focusBack);
+    }
+
+    void messageBoxBelongsToTheWindowThatShowsIt()
+    {
+        Probe p;
+        auto form = makeForm(p);
+        form->show();
+        activate(form.get());
+        QVERIFY(becomesActive(form.get()));
+        platform::DialogCapture boxes;
+        platform::showMessage("ليس هناك نتائج للبحث");
+        QCOMPARE(boxes.shown().size(), size_t(1));
+        QCOMPARE(boxes.shown()[0].owner, form.get());
+        const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+        QVERIFY2((boxes.shown()[0].frame.center() - centre).manhattanLength() <= 1,
+                 qPrintable(QString("frame centre %1,%2").arg(boxes.shown()[0].frame.center().x()).arg(boxes.shown()[0].frame.center().y())));
     }
 
     void minimiseReachesEveryWindow()

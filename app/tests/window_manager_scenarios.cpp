@@ -1,0 +1,525 @@
+// The program under a real window manager: a display of its own (Xvfb) with
+// openbox, the user's clicks and keys through xdotool, and what the window
+// manager was told and did read back from the X server: stacking, focus,
+// transient parents, modal and taskbar states, frames.
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int screenWidth = 1280;
+constexpr int screenHeight = 1024;
+const QSize titleSize(552, 316);
+const QSize menuSize(640, 480);
+const QSize readerSize(800, 600);
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// One X client's place as the window manager keeps it.
+struct Client {
+    xcb_window_t id = 0;
+    QRect geometry;
+    bool mapped = false;
+    xcb_window_t transientFor = 0;
+    bool skipTaskbar = false;
+    bool modal = false;
+    int frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
+    quint32 pid = 0;
+
+    QRect frame() const { return geometry.adjusted(-frameLeft, -frameTop, frameRight, frameBottom); }
+};
+
+// The whole picture at one moment: our clients bottom first, and the focus.
+struct Screen {
+    std::vector<Client> clients;
+    xcb_window_t active = 0;
+
+    const Client* sized(QSize size) const
+    {
+        for (const Client& c : clients)
+            if (c.geometry.size() == size)
+                return &c;
+        return nullptr;
+    }
+    const Client* byId(xcb_window_t id) const
+    {
+        for (const Client& c : clients)
+            if (c.id == id)
+                return &c;
+        return nullptr;
+    }
+    std::vector<const Client*> shown() const
+    {
+        std::vector<const Client*> out;
+        for (const Client& c : clients)
+            if (c.mapped)
+                out.push_back(&c);
+        return out;
+    }
+    const Client* top() const
+    {
+        const auto s = shown();
+        return s.empty() ? nullptr : s.back();
+    }
+    bool operator==(const Screen& o) const
+    {
+        if (active != o.active || clients.size() != o.clients.size())
+            return false;
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            const Client &a = clients[i], &b = o.clients[i];
+            if (a.id != b.id || a.mapped != b.mapped || a.geometry != b.geometry || a.transientFor != b.transientFor
+                || a.skipTaskbar != b.skipTaskbar || a.modal != b.modal || a.frameTop != b.frameTop)
+                return false;
+        }
+        return true;
+    }
+
+    QString name(xcb_window_t id) const
+    {
+        const Client* c = byId(id);
+        if (!c)
+            return id ? QStringLiteral("0x%1").arg(id, 0, 16) : QStringLiteral("none");
+        if (c->geometry.size() == titleSize)
+            return QStringLiteral("title");
+        if (c->geometry.size() == menuSize)
+            return QStringLiteral("menu");
+        if (c->geometry.size() == readerSize)
+            return QStringLiteral("reader");
+        return QStringLiteral("%1x%2").arg(c->geometry.width()).arg(c->geometry.height());
+    }
+
+    // For failure messages: "title (entry) < menu (over title, modal) ...".
+    QString describe() const
+    {
+        QStringList parts;
+        for (const Client& c : clients) {
+            QStringList roles;
+            if (!c.mapped)
+                roles << "hidden";
+            if (c.transientFor)
+                roles << "over " + name(c.transientFor);
+            if (!c.skipTaskbar)
+                roles << "taskbar";
+            if (c.modal)
+                roles << "modal";
+            parts << QStringLiteral("%1 (%2)").arg(name(c.id), roles.join(", "));
+        }
+        return QStringLiteral("bottom first: %1; focus: %2").arg(parts.join(" < "), name(active));
+    }
+};
+
+class XConnection {
+public:
+    explicit XConnection(const QByteArray& display) : c_(xcb_connect(display.constData(), nullptr))
+    {
+        if (xcb_connection_has_error(c_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~XConnection() { xcb_disconnect(c_); }
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    bool ok() const { return root_ != 0; }
+
+    bool hasWindowManager() { return !values(root_, "_NET_SUPPORTING_WM_CHECK").empty(); }
+
+    Screen screen(quint32 pid)
+    {
+        Screen now;
+        for (xcb_window_t id : values(root_, "_NET_CLIENT_LIST_STACKING")) {
+            Client c = client(id);
+            if (c.pid == pid)
+                now.clients.push_back(c);
+        }
+        const auto active = values(root_, "_NET_ACTIVE_WINDOW");
+        now.active = active.empty() ? 0 : active.front();
+        return now;
+    }
+
+    // What a taskbar's close button sends.
+    void askToClose(xcb_window_t window)
+    {
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(c_);
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        const Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr), &std::free);
+        return reply ? reply->atom : 0;
+    }
+
+    std::vector<quint32> values(xcb_window_t window, const char* property)
+    {
+        const Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+        return std::vector<quint32>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    }
+
+    Client client(xcb_window_t id)
+    {
+        Client c;
+        c.id = id;
+        const auto pid = values(id, "_NET_WM_PID");
+        c.pid = pid.empty() ? 0 : pid.front();
+        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, id), nullptr),
+                                                       &std::free);
+        const Reply<xcb_translate_coordinates_reply_t> at(
+            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, id, root_, 0, 0), nullptr), &std::free);
+        if (geometry && at)
+            c.geometry = QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, id), nullptr), &std::free);
+        c.mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        const auto over = values(id, "WM_TRANSIENT_FOR");
+        c.transientFor = over.empty() ? 0 : over.front();
+        for (quint32 state : values(id, "_NET_WM_STATE")) {
+            c.skipTaskbar |= state == atom("_NET_WM_STATE_SKIP_TASKBAR");
+            c.modal |= state == atom("_NET_WM_STATE_MODAL");
+        }
+        const auto frame = values(id, "_NET_FRAME_EXTENTS");
+        if (frame.size() == 4) {
+            c.frameLeft = int(frame[0]);
+            c.frameRight = int(frame[1]);
+            c.frameTop = int(frame[2]);
+            c.frameBottom = int(frame[3]);
+        }
+        return c;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+};
+
+// A child process that is stopped, whatever happens, when its owner goes.
+class Child {
+public:
+    Child() = default;
+    ~Child() { stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    QProcess& process() { return process_; }
+
+    void stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess process_;
+};
+
+QString tool(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// Polls until the condition holds; a loaded machine may take its time.
+template <class Condition>
+bool waitFor(Condition condition, int ms = 15000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace
+
+class WindowManagerScenarios : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+    Child xvfb_;
+    Child openbox_;
+    QByteArray display_;
+    std::unique_ptr<XConnection> x_;
+    Child program_;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+        return env;
+    }
+
+    bool run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(program, args);
+        return p.waitForFinished(15000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    void xdotool(const QStringList& args) { QVERIFY2(run(tool("xdotool"), args), qPrintable(args.join(' '))); }
+
+    void clickAt(xcb_window_t window, QPoint at)
+    {
+        xdotool({"mousemove", "--sync", "--window", QString::number(window), QString::number(at.x()),
+                 QString::number(at.y()), "click", "1"});
+    }
+
+    Screen now() { return x_->screen(quint32(program_.process().processId())); }
+
+    // Waits until nothing has changed for a while, so that what the window
+    // manager does in answer to the last input has been done.
+    Screen settled()
+    {
+        Screen last = now();
+        QDeadlineTimer quiet(300);
+        const QDeadlineTimer deadline(15000);
+        while (!quiet.hasExpired() && !deadline.hasExpired()) {
+            QThread::msleep(20);
+            const Screen next = now();
+            if (!(next == last)) {
+                last = next;
+                quiet.setRemainingTime(300);
+            }
+        }
+        return last;
+    }
+
+    // The screen once the condition holds (and, settling, once the window
+    // manager has done with it), or an empty one.
+    template <class Condition>
+    Screen awaitScreen(Condition condition, const char* what, bool settle = true)
+    {
+        Screen seen;
+        const bool reached = waitFor([&] {
+            seen = now();
+            return condition(seen);
+        });
+        if (!reached) {
+            qWarning("%s not reached; %s", what, qPrintable(seen.describe()));
+            return {};
+        }
+        return settle ? settled() : seen;
+    }
+
+    static bool shownSized(const Screen& s, QSize size)
+    {
+        const Client* c = s.sized(size);
+        return c && c->mapped;
+    }
+
+    void startProgram()
+    {
+        program_.process().setProcessEnvironment(environment());
+        program_.process().setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program_.process().start(QStringLiteral(KITAB_PROGRAM), QStringList());
+        QVERIFY(program_.process().waitForStarted(15000));
+    }
+
+    // Title, a click on it, the menu over the title, the contents hot-spot,
+    // the reader over the menu.
+    Screen openReader()
+    {
+        Screen s = awaitScreen([](const Screen& s) { return shownSized(s, titleSize); }, "the title", false);
+        if (!s.sized(titleSize))
+            return {};
+        clickAt(s.sized(titleSize)->id, QPoint(275, 150));
+        s = awaitScreen([](const Screen& s) { return shownSized(s, menuSize); }, "the menu", false);
+        if (!s.sized(menuSize))
+            return {};
+        clickAt(s.sized(menuSize)->id, QPoint(560, 80));
+        return awaitScreen([](const Screen& s) { return shownSized(s, readerSize) && s.active == s.sized(readerSize)->id; },
+                           "the reader in front");
+    }
+
+    // The reader over the menu over the title, the reader focused, the
+    // title alone in the taskbar: empty, or what is wrong.
+    static QString readerInFront(const Screen& s)
+    {
+        const Client* title = s.sized(titleSize);
+        const Client* menu = s.sized(menuSize);
+        const Client* reader = s.sized(readerSize);
+        if (!title || !menu || !reader)
+            return "windows missing";
+        QStringList wrong;
+        const auto shown = s.shown();
+        if (shown.size() != 3 || shown[0] != title || shown[1] != menu || shown[2] != reader)
+            wrong << "not stacked title < menu < reader";
+        if (s.active != reader->id)
+            wrong << "the reader has not the focus";
+        if (reader->transientFor != menu->id || !reader->modal || menu->transientFor != title->id || !menu->modal)
+            wrong << "not each over the one below, modally";
+        if (title->skipTaskbar || !menu->skipTaskbar || !reader->skipTaskbar)
+            wrong << "not the title alone in the taskbar";
+        return wrong.join("; ");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* needed : {"Xvfb", "openbox", "xdotool"}) {
+            if (tool(needed).isEmpty())
+                QFAIL(qPrintable(QStringLiteral("%1 is missing; scripts/setup-debian.sh installs it").arg(needed)));
+        }
+        QVERIFY(home_.isValid());
+        // Xvfb takes the first free display and says which on its output.
+        xvfb_.process().start(tool("Xvfb"), {"-displayfd", "1", "-screen", "0",
+                                            QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight), "-nolisten", "tcp"});
+        QVERIFY2(waitFor([this] {
+                     xvfb_.process().waitForReadyRead(50);
+                     return xvfb_.process().canReadLine() || xvfb_.process().state() == QProcess::NotRunning;
+                 }),
+                 "Xvfb named no display");
+        const QByteArray number = xvfb_.process().readLine().trimmed();
+        QVERIFY2(!number.isEmpty(), "Xvfb did not start");
+        display_ = ":" + number;
+        x_ = std::make_unique<XConnection>(display_);
+        QVERIFY2(x_->ok(), "cannot connect to Xvfb");
+
+        openbox_.process().setProcessEnvironment(environment());
+        openbox_.process().setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        openbox_.process().start(tool("openbox"), {"--sm-disable"});
+        QVERIFY2(waitFor([this] { return x_->hasWindowManager(); }), "openbox did not take the display");
+    }
+
+    void cleanup() { program_.stop(); }
+
+    void cleanupTestCase()
+    {
+        x_.reset();
+        openbox_.stop();
+        xvfb_.stop();
+    }
+
+    void readerStaysInFrontAsOneApplication()
+    {
+        startProgram();
+        Screen s = openReader();
+        QVERIFY2(readerInFront(s).isEmpty(), qPrintable(readerInFront(s) + "; " + s.describe()));
+
+        // Alt+Tab finds the reader alone to go to.
+        xdotool({"key", "alt+Tab"});
+        s = settled();
+        QVERIFY2(readerInFront(s).isEmpty(), qPrintable("after Alt+Tab: " + readerInFront(s) + "; " + s.describe()));
+
+        // A pager or taskbar asks for the disabled menu.
+        xdotool({"windowactivate", QString::number(s.sized(menuSize)->id)});
+        s = settled();
+        QVERIFY2(readerInFront(s).isEmpty(), qPrintable("after activating the menu: " + readerInFront(s) + "; " + s.describe()));
+    }
+
+    void restoringBringsBackTheStackAndTheFocus_data()
+    {
+        QTest::addColumn<QSize>("through");
+        QTest::newRow("through the reader") << readerSize;
+        QTest::newRow("through the menu") << menuSize;
+        QTest::newRow("through the title, the taskbar entry") << titleSize;
+    }
+
+    void restoringBringsBackTheStackAndTheFocus()
+    {
+        QFETCH(QSize, through);
+        startProgram();
+        Screen s = openReader();
+        QVERIFY(s.sized(readerSize));
+        clickAt(s.sized(readerSize)->id, QPoint(743, 18)); // the minimise hot-spot
+        s = awaitScreen([](const Screen& s) { return s.clients.size() == 3 && s.shown().empty(); }, "all minimised");
+        QVERIFY2(s.clients.size() == 3, qPrintable(s.describe()));
+
+        xdotool({"windowactivate", QString::number(s.sized(through)->id)});
+        s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "all restored");
+        QVERIFY2(readerInFront(s).isEmpty(), qPrintable(readerInFront(s) + "; " + s.describe()));
+    }
+
+    void closingTheReaderFocusesTheMenuThatRefusedToClose()
+    {
+        startProgram();
+        Screen s = openReader();
+        QVERIFY(s.sized(menuSize));
+        x_->askToClose(s.sized(menuSize)->id);
+        x_->askToClose(s.sized(titleSize)->id);
+        s = settled();
+        QVERIFY2(readerInFront(s).isEmpty(), qPrintable("after close requests: " + readerInFront(s) + "; " + s.describe()));
+
+        clickAt(s.sized(readerSize)->id, QPoint(777, 18)); // the close hot-spot
+        s = awaitScreen([](const Screen& s) { return !shownSized(s, readerSize); }, "the reader closed");
+        const Client* menu = s.sized(menuSize);
+        QVERIFY2(menu && menu->mapped && s.top() == menu && s.active == menu->id,
+                 qPrintable("the menu should be in front with the focus; " + s.describe()));
+        QCOMPARE(program_.process().state(), QProcess::Running);
+    }
+
+    void noMatchMessageIsCentredOverTheReader()
+    {
+        startProgram();
+        Screen s = openReader();
+        QVERIFY(s.sized(readerSize));
+        const xcb_window_t reader = s.sized(readerSize)->id;
+        xdotool({"key", "Return"}); // an empty search box finds nothing
+        s = awaitScreen([](const Screen& s) { return s.shown().size() == 4 && s.top()->frameTop > 0; }, "the message");
+        QVERIFY2(s.shown().size() == 4, qPrintable(s.describe()));
+        const Client* box = s.top();
+        QCOMPARE(box->transientFor, reader);
+        QCOMPARE(s.active, box->id);
+        const QPoint centre = box->frame().center();
+        QVERIFY2(qAbs(centre.x() - (screenWidth - 1) / 2) <= 1 && qAbs(centre.y() - (screenHeight - 1) / 2) <= 1,
+                 qPrintable(QStringLiteral("frame %1x%2 at %3,%4")
+                                .arg(box->frame().width()).arg(box->frame().height()).arg(box->frame().x()).arg(box->frame().y())));
+
+        xdotool({"key", "Return"});
+        s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "the message closed");
+        QCOMPARE(s.active, reader);
+    }
+
+    void menuAloneIsTheTaskbarEntryOnceTheTitleGoes()
+    {
+        startProgram();
+        // The title opens the menu by itself after 3 s and goes 100 ms later.
+        const Screen s = awaitScreen(
+            [](const Screen& s) { return shownSized(s, menuSize) && !shownSized(s, titleSize); }, "the menu alone");
+        const Client* menu = s.sized(menuSize);
+        QVERIFY2(menu, qPrintable(s.describe()));
+        QVERIFY2(!menu->transientFor && !menu->skipTaskbar && !menu->modal && s.active == menu->id, qPrintable(s.describe()));
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowManagerScenarios)
+#include "window_manager_scenarios.moc"

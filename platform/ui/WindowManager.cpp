@@ -1,0 +1,182 @@
+#include "platform/ui/WindowManager.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+class X11 {
+public:
+    explicit X11(xcb_connection_t* connection)
+        : c_(connection)
+        , root_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root)
+        , state_(atom("_NET_WM_STATE"))
+        , skipTaskbar_(atom("_NET_WM_STATE_SKIP_TASKBAR"))
+        , modal_(atom("_NET_WM_STATE_MODAL"))
+        , frameExtents_(atom("_NET_FRAME_EXTENTS"))
+    {
+    }
+
+    void setTransientFor(xcb_window_t window, xcb_window_t over)
+    {
+        if (over == XCB_WINDOW_NONE)
+            xcb_delete_property(c_, window, XCB_ATOM_WM_TRANSIENT_FOR);
+        else
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &over);
+    }
+
+    // A window the manager has not taken on yet reads the property when it
+    // does; one it manages only listens to requests. A window just shown
+    // may be either, so it gets both.
+    void setStates(xcb_window_t window, bool skipTaskbar, bool modal)
+    {
+        std::vector<xcb_atom_t> states = currentStates(window);
+        std::erase_if(states, [this](xcb_atom_t a) { return a == skipTaskbar_ || a == modal_; });
+        if (skipTaskbar)
+            states.push_back(skipTaskbar_);
+        if (modal)
+            states.push_back(modal_);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, state_, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(states.size()), states.data());
+        request(window, skipTaskbar, skipTaskbar_);
+        request(window, modal, modal_);
+    }
+
+    QMargins frameExtents(xcb_window_t window)
+    {
+        if (!supported(atom("_NET_REQUEST_FRAME_EXTENTS")))
+            return readFrameExtents(window).value_or(QMargins());
+        if (const auto known = readFrameExtents(window))
+            return *known;
+        sendToRoot(message(window, atom("_NET_REQUEST_FRAME_EXTENTS")));
+        flush();
+        const QDeadlineTimer deadline(1000);
+        while (!deadline.hasExpired()) {
+            if (const auto answer = readFrameExtents(window))
+                return *answer;
+            QThread::msleep(2);
+        }
+        return {};
+    }
+
+    void flush() { xcb_flush(c_); }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        const Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    std::vector<std::uint32_t> values(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+    {
+        const Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, property, type, 0, 1024), nullptr), &std::free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    }
+
+    std::vector<xcb_atom_t> currentStates(xcb_window_t window) { return values(window, state_, XCB_ATOM_ATOM); }
+
+    bool supported(xcb_atom_t feature)
+    {
+        const auto features = values(root_, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+        return std::find(features.begin(), features.end(), feature) != features.end();
+    }
+
+    std::optional<QMargins> readFrameExtents(xcb_window_t window)
+    {
+        const auto sides = values(window, frameExtents_, XCB_ATOM_CARDINAL);
+        if (sides.size() != 4)
+            return std::nullopt;
+        // Left, right, top, bottom.
+        return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+
+    void sendToRoot(const xcb_client_message_event_t& event)
+    {
+        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    }
+
+    void request(xcb_window_t window, bool add, xcb_atom_t state)
+    {
+        xcb_client_message_event_t change = message(window, state_);
+        change.data.data32[0] = add ? 1 : 0;
+        change.data.data32[1] = state;
+        change.data.data32[3] = 1; // from an application
+        sendToRoot(change);
+    }
+
+    static xcb_client_message_event_t message(xcb_window_t window, xcb_atom_t type)
+    {
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = type;
+        return event;
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+    xcb_atom_t state_;
+    xcb_atom_t skipTaskbar_;
+    xcb_atom_t modal_;
+    xcb_atom_t frameExtents_;
+};
+
+X11* x11()
+{
+    // The offscreen platform answers as X11 too, without a connection.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* native = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!native || !native->connection())
+        return nullptr;
+    // One connection for the life of the program.
+    static X11 server(native->connection());
+    return &server;
+}
+
+} // namespace
+
+void tellWindowManager(QWidget& window, const WindowRole& role)
+{
+    X11* server = x11();
+    if (!server || !window.isVisible())
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    server->setTransientFor(id, role.over ? static_cast<xcb_window_t>(role.over->effectiveWinId()) : xcb_window_t(XCB_WINDOW_NONE));
+    server->setStates(id, !role.taskbarEntry, role.modal);
+    server->flush();
+}
+
+QMargins frameExtents(QWidget& window)
+{
+    X11* server = x11();
+    return server ? server->frameExtents(static_cast<xcb_window_t>(window.winId())) : QMargins();
+}
+
+} // namespace platform

@@ -288,7 +288,7 @@ int runScenario(int argc, char** argv, const std::string& name)
     }
     auto steps = std::make_shared<std::vector<Step>>(found->second);
     return Application::main(argc, argv, [steps](Application& application) {
-        createForms(application);
+        createForms(application, platform::programModule());
         runSteps(steps, 0);
     });
 }
@@ -366,7 +366,7 @@ int main(int argc, char** argv)
             };
             return Application::main(argc, argv, [observer](Application& application) {
                 platform::setDialogObserver(observer);
-                createForms(application);
+                createForms(application, platform::programModule());
                 platform::programModule().bytes("nothing", "jpeg");
             });
         }

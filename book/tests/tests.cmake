@@ -1,2 +1,2 @@
-kitab_qtest(book_reader_test SOURCES tests/tst_reader.cpp LIBS kitab_shell kitab_edition)
-kitab_uses_edition(book_reader_test)
+kitab_test(book_reader_test QTEST EDITION SOURCES tests/tst_reader.cpp
+  LIBS kitab_shell kitab_book kitab_search kitab_edition Qt6::PrintSupport)

@@ -5,6 +5,7 @@
 #include "book/book.h"
 #include "content/TemporaryFolder.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "search/search.h"
@@ -454,7 +455,7 @@ int main(int argc, char** argv)
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     Application app(argc, argv);
-    createForms(app);
+    createForms(app, platform::programModule());
     Reader test;
     return QTest::qExec(&test, argc, argv);
 }

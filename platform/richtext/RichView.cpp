@@ -24,9 +24,6 @@ namespace richtext {
 
 namespace {
 
-// BGR 15532031: a light cream.
-const QColor Background(255, 255, 236);
-
 // Keeps the scroll position across a cursor change: only scrollCaret
 // scrolls.
 class ScrollKeeper {
@@ -63,7 +60,6 @@ RichView::RichView(QWidget* parent) : QTextEdit(parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setUndoRedoEnabled(false);
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, Background);
     colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
 
@@ -72,6 +68,13 @@ RichView::RichView(QWidget* parent) : QTextEdit(parent)
 }
 
 RichView::~RichView() = default;
+
+void RichView::setBackground(const QColor& colour)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, colour);
+    setPalette(colours);
+}
 
 void RichView::loadFromFile(const std::string& path)
 {

@@ -5,14 +5,9 @@ add_library(kitab_richview STATIC
     FontMap.cpp FontMap.h
     Printing.cpp Printing.h
 )
-target_include_directories(kitab_richview PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kitab_richview PUBLIC kitab_richtext Qt6::Widgets Qt6::PrintSupport)
+# The view prints into a QPrinter its callers may give it.
+target_link_libraries(kitab_richview PUBLIC kitab_richtext Qt6::Widgets Qt6::PrintSupport PRIVATE kitab_base)
 
 if(KITAB_TESTS)
-  kitab_qtest(view_model_test SOURCES tests/view_model_test.cpp LIBS kitab_richview)
-  kitab_qtest(view_format_test SOURCES tests/view_format_test.cpp LIBS kitab_richview)
-  kitab_qtest(view_print_test SOURCES tests/view_print_test.cpp LIBS kitab_richview)
-
-  kitab_qtest(view_edition_test SOURCES tests/view_edition_test.cpp LIBS kitab_richview)
-  kitab_uses_edition(view_edition_test)
+  include(tests/view_tests.cmake)
 endif()

@@ -2,7 +2,6 @@
 // byte for byte when they fit, and a wrong one stops the build, named.
 
 #include "platform/base/Jpeg.h"
-#include "tools/pictures/Layouts.h"
 
 #include <gtest/gtest.h>
 

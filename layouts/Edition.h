@@ -1,0 +1,21 @@
+#pragma once
+
+// Every window's table and every picture the edition carries, for the
+// builder and the tests.
+
+#include "layouts/Icon.h"
+#include "layouts/Menu.h"
+#include "layouts/Reader.h"
+#include "layouts/Search.h"
+#include "layouts/Splash.h"
+#include "layouts/Viewer.h"
+
+namespace layouts {
+
+inline constexpr const Window* allWindows[] = {&splash, &menu, &reader, &search, &viewer};
+
+inline constexpr Picture allPictures[] = {
+    splash.picture, menu.picture, reader.picture, search.picture, viewer.picture, icon,
+};
+
+} // namespace layouts

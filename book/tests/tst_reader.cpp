@@ -6,6 +6,7 @@
 #include "content/TemporaryFolder.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "search/search.h"
@@ -32,12 +33,6 @@
 using platform::Application;
 
 namespace {
-
-std::u16string u16(std::string_view utf8)
-{
-    const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
-}
 
 std::u16string chapterText(int n)
 {
@@ -257,7 +252,7 @@ private slots:
     {
         showReader();
         loadChapter(8);
-        const std::u16string query = u16(edition::facts::kCommonWord);
+        const std::u16string query = platform::utf16(edition::facts::kCommonWord);
         const auto expected = occurrences(bookf->RichEdit1->text(), query);
         QCOMPARE(static_cast<int>(expected.size()), edition::facts::kCommonCounts[7]);
         bookf->Edit1->setText(std::string(edition::facts::kCommonWord));
@@ -288,7 +283,7 @@ private slots:
     {
         showReader();
         loadChapter(4);
-        const std::u16string query = u16(edition::facts::kCommonWord);
+        const std::u16string query = platform::utf16(edition::facts::kCommonWord);
         const auto at = occurrences(bookf->RichEdit1->text(), query);
         QVERIFY(at.size() > 3);
         bookf->Edit1->setText(std::string(edition::facts::kCommonWord));

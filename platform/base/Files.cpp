@@ -46,7 +46,7 @@ void OutputFile::write(std::span<const unsigned char> bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw Failure("Stream write error");
+            throw Failure(failures::streamWriteError);
         bytes = bytes.subspan(static_cast<std::size_t>(n));
     }
 }
@@ -93,12 +93,12 @@ OutputFile PrivateFolder::createFile(std::string_view name) const
     std::filesystem::path path = filePath(name);
     const FileDescriptor dir = open();
     if (!dir.valid())
-        throw Failure::format("Cannot create file %s", path.string());
+        throw Failure::format(failures::cannotCreateFile, path.string());
     const std::string leaf(name);
     FileDescriptor fd(::openat(dir.get(), leaf.c_str(),
                                O_CREAT | O_TRUNC | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600));
     if (!fd.valid())
-        throw Failure::format("Cannot create file %s", path.string());
+        throw Failure::format(failures::cannotCreateFile, path.string());
     return OutputFile(std::move(fd), std::move(path));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/richtext/FileBytes.h"
 
 #include "platform/base/Failure.h"
+#include "platform/base/Files.h"
 
 #include <cerrno>
 
@@ -11,23 +12,6 @@
 namespace richtext {
 
 namespace {
-
-// Closes a descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads what is left, into buffer from filled on; false on an error.
 bool readRest(int fd, std::string& buffer, std::size_t& filled)
@@ -64,14 +48,14 @@ bool readRest(int fd, std::string& buffer, std::size_t& filled)
 std::string readFileBytes(const std::string& path)
 {
     std::string bytes;
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw platform::Failure::format("Cannot open file %s", path);
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw platform::Failure::format(platform::failures::cannotOpenFile, path);
     bytes.resize(std::size_t(info.st_size));
     std::size_t filled = 0;
     if (!readRest(file.get(), bytes, filled))
-        throw platform::Failure::format("Cannot open file %s", path);
+        throw platform::Failure::format(platform::failures::cannotOpenFile, path);
     return bytes;
 }
 

@@ -55,7 +55,7 @@ int printDocument(const RichDocument& model, const PageRect& rect, const QString
 {
     const QRectF area = textAreaPixels(rect, printer.logicalDpiX(), printer.logicalDpiY());
     if (area.width() < 1 || area.height() < 1)
-        throw platform::Failure("The page rectangle is empty");
+        throw platform::Failure(platform::failures::emptyPageRect);
 
     printer.setDocName(title);
     printer.setFullPage(false);
@@ -70,15 +70,15 @@ int printDocument(const RichDocument& model, const PageRect& rect, const QString
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw platform::Failure("The printer cannot be opened");
+        throw platform::Failure(platform::failures::printerCannotOpen);
     const int pages = document.pageCount();
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !printer.newPage())
-            throw platform::Failure("The printer cannot be opened");
+            throw platform::Failure(platform::failures::printerCannotOpen);
         paintPage(document, painter, area, page);
     }
     if (!painter.end())
-        throw platform::Failure("Printing failed");
+        throw platform::Failure(platform::failures::printingFailed);
     return pages;
 }
 

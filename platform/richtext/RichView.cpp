@@ -261,10 +261,10 @@ void RichView::print(const std::string& title)
     // file, and the job would vanish.
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        throw platform::Failure("There is no default printer");
+        throw platform::Failure(platform::failures::noDefaultPrinter);
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
-        throw platform::Failure("There is no default printer");
+        throw platform::Failure(platform::failures::noDefaultPrinter);
     print(title, printer);
 }
 

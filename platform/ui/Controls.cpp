@@ -11,11 +11,6 @@
 namespace platform {
 
 namespace {
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 void setBaseColor(QWidget& widget, int bgr)
 {
     QPalette palette = widget.palette();
@@ -62,7 +57,7 @@ void ListBox::setItemHeight(int pixels)
 
 void ListBox::add(std::string_view text)
 {
-    auto* entry = new QListWidgetItem(fromUtf8(text), this);
+    auto* entry = new QListWidgetItem(QString::fromUtf8(text), this);
     entry->setSizeHint(QSize(0, itemHeight_));
 }
 
@@ -160,7 +155,7 @@ std::string Edit::text() const
 
 void Edit::setText(std::string_view text)
 {
-    QLineEdit::setText(fromUtf8(text));
+    QLineEdit::setText(QString::fromUtf8(text));
 }
 
 PopupMenu::PopupMenu(QWidget* owner)
@@ -179,7 +174,7 @@ PopupMenu::PopupMenu(QWidget* owner)
 
 void PopupMenu::addItem(std::string_view caption, std::function<void()> onClick)
 {
-    QAction* action = menu_.addAction(fromUtf8(caption));
+    QAction* action = menu_.addAction(QString::fromUtf8(caption));
     connect(action, &QAction::triggered, this, [handler = std::move(onClick)] { Application::handle(handler); });
 }
 

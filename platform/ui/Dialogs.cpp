@@ -16,11 +16,6 @@ DialogObserver& observer()
     return current;
 }
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 void showBox(QMessageBox::Icon icon, const QString& text)
 {
     const Application* app = Application::instance();
@@ -35,12 +30,12 @@ void showBox(QMessageBox::Icon icon, const QString& text)
 
 void showMessage(std::string_view text)
 {
-    showBox(QMessageBox::NoIcon, fromUtf8(text));
+    showBox(QMessageBox::NoIcon, QString::fromUtf8(text));
 }
 
 void showFailureBox(std::string_view text)
 {
-    showBox(QMessageBox::Critical, fromUtf8(failureText(text)));
+    showBox(QMessageBox::Critical, QString::fromUtf8(failureText(text)));
 }
 
 DialogObserver setDialogObserver(DialogObserver next)

@@ -46,7 +46,8 @@ std::string windowState(platform::Form* form)
     return s;
 }
 
-// One line that says everything the state tables speak of.
+// One line with the state of the shell: the three windows, the closing
+// flag and the running timers.
 std::string shellState()
 {
     std::string s = "splash " + windowState(splashf) + "; menu " + windowState(mainf) + "; reader "
@@ -124,6 +125,7 @@ void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t i)
     });
 }
 
+// The main menu's on-close hook starts the farewell; the parent counts it.
 void noteFormClose()
 {
     auto original = mainf->onClose;
@@ -240,7 +242,6 @@ std::map<std::string, std::vector<Step>> scenarios()
     };
 
     s["SIGTERM in the menu ends without farewell"] = {
-        {0, noteFormClose},
         {0, [] { fire(splashf->Timer1); }},
         {0, [] { std::raise(SIGTERM); }},
     };
@@ -289,6 +290,7 @@ int runScenario(int argc, char** argv, const std::string& name)
     auto steps = std::make_shared<std::vector<Step>>(found->second);
     return Application::main(argc, argv, [steps](Application& application) {
         createForms(application, platform::programModule());
+        noteFormClose();
         runSteps(steps, 0);
     });
 }
@@ -325,6 +327,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, exitCode);
         QFETCH(int, checks);
+        QFETCH(bool, farewell);
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {"--scenario", name});
@@ -338,8 +341,7 @@ private slots:
         QCOMPARE(lines.filter(QRegularExpression("^ok ")).size(), checks);
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), exitCode);
-        if (name.startsWith("SIGTERM"))
-            QVERIFY2(!out.contains("FormClose"), "no farewell after SIGTERM");
+        QCOMPARE(out.count("FormClose"), farewell ? 1 : 0);
     }
 
     void startupFailureEndsWithCodeOne()

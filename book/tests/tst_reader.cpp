@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QTest>
@@ -71,6 +72,15 @@ std::string writeFile(const QTemporaryDir& dir, const std::string& name, const s
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
+
+bool havePdfTools()
+{
+    return !QStandardPaths::findExecutable("pdftotext").isEmpty() && !QStandardPaths::findExecutable("pdfinfo").isEmpty();
+}
+
+#define SKIP_WITHOUT_PDF_TOOLS()                                                \
+    if (!havePdfTools())                                                        \
+    QSKIP("pdftotext and pdfinfo (poppler-utils) read the printed PDF back")
 
 QString pdfText(const QString& pdf, int first = 0, int last = 0)
 {
@@ -174,6 +184,7 @@ private slots:
 
     void printWithoutChapterSendsOneBlankPage()
     {
+        SKIP_WITHOUT_PDF_TOOLS();
         showReader();
         const QString pdf = printToPdf("blank.pdf");
         QCOMPARE(pdfPages(pdf), 1);
@@ -396,6 +407,7 @@ private slots:
 
     void printingAChapterPrintsEveryPageAndLeavesTheView()
     {
+        SKIP_WITHOUT_PDF_TOOLS();
         showReader();
         loadChapter(9);
         bookf->RichEdit1->setSelStart(3000);

@@ -6,7 +6,6 @@
 
 int main(int argc, char** argv)
 {
-    return platform::Application::main(argc, argv, [](platform::Application& application) {
-        createForms(application, platform::programModule());
-    });
+    return platform::Application::main(
+        argc, argv, [](platform::Application& application) { createForms(application, platform::programModule()); });
 }

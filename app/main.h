@@ -26,13 +26,13 @@ public:
 
     void Timer1Timer();
     void FormClose(platform::CloseAction& action);
-    void Label9Click();
-    void Label10Click();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button6Click();
-    void Button5Click();
+    void Label9Click();  // exit, from Label9 and Label11
+    void Label10Click(); // minimise
+    void Button1Click(); // Label4: the reader
+    void Button2Click(); // Label5: the search window
+    void Button3Click(); // Label6: page 1
+    void Button6Click(); // Label7: page 2
+    void Button5Click(); // Label8: page 3
 };
 
 extern Tmainf* mainf;

@@ -34,11 +34,11 @@ public:
     void FormShow();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void ListBox1Click();
-    void Label1Click();
-    void Label2Click();
-    void Button2Click();
-    void N1Click();
-    void Label5Click();
+    void Label1Click();  // close, from Label1 and Label3
+    void Label2Click();  // minimise
+    void Button2Click(); // Label4: find next
+    void N1Click();      // the menu's copy
+    void Label5Click();  // print
 
 private:
     void findNext();

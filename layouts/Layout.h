@@ -24,12 +24,9 @@ struct Rect {
     int width = 0;
     int height = 0;
 
-    constexpr int right() const { return left + width; }   // one past the last column
-    constexpr int bottom() const { return top + height; }  // one past the last row
-    constexpr bool contains(int x, int y) const
-    {
-        return x >= left && x < right() && y >= top && y < bottom();
-    }
+    constexpr int right() const { return left + width; }  // one past the last column
+    constexpr int bottom() const { return top + height; } // one past the last row
+    constexpr bool contains(int x, int y) const { return x >= left && x < right() && y >= top && y < bottom(); }
 };
 
 // A colour as the toolkit stores it, 0x00BBGGRR.
@@ -43,15 +40,15 @@ struct Colour {
 
 // What the picture shows under a spot.
 enum class Paint {
-    Nothing,       // a control or click area with nothing painted for it
-    Button,        // a captioned button filling the hot-spot
-    BackButton,    // a captioned button with an arrow
-    PrintButton,   // a captioned button with a printer symbol
-    CloseIcon,     // a round button with a cross
-    MinimiseIcon,  // a round button with a bar
-    ControlFrame,  // a frame just around a control, which covers its inside
-    BrowserFrame,  // a light frame around the dark bed of the page browser
-    Heading,       // a caption painted into the picture, not clickable
+    Nothing,      // a control or click area with nothing painted for it
+    Button,       // a captioned button filling the hot-spot
+    BackButton,   // a captioned button with an arrow
+    PrintButton,  // a captioned button with a printer symbol
+    CloseIcon,    // a round button with a cross
+    MinimiseIcon, // a round button with a bar
+    ControlFrame, // a frame just around a control, which covers its inside
+    BrowserFrame, // a light frame around the dark bed of the page browser
+    Heading,      // a caption painted into the picture, not clickable
 };
 
 constexpr bool isClickable(Paint paint)
@@ -61,11 +58,11 @@ constexpr bool isClickable(Paint paint)
 }
 
 struct Spot {
-    std::string_view name;          // the window's member; a heading's own name
+    std::string_view name; // the window's member; a heading's own name
     Rect rect;
     Paint paint = Paint::Nothing;
-    std::string_view caption = {};  // the painted word, UTF-8
-    std::optional<Colour> colour = {};  // a control's own colour; none: the system's
+    std::string_view caption = {};     // the painted word, UTF-8
+    std::optional<Colour> colour = {}; // a control's own colour; none: the system's
 };
 
 // How a screen reader names a hot-spot: the word painted under it, or what
@@ -82,18 +79,18 @@ constexpr std::string_view spokenName(const Spot& spot)
 enum class Encoding { Jpeg, Png };
 
 struct Picture {
-    std::string_view type;       // the blob's resource type and name
+    std::string_view type; // the blob's resource type and name
     std::string_view name;
-    std::string_view bookFile;   // a publisher's replacement under <book>/pictures/
+    std::string_view bookFile; // a publisher's replacement under <book>/pictures/
     Size size;
     Encoding encoding;
-    std::span<const Spot> spots = {};  // what lies over the picture; none on the icon
+    std::span<const Spot> spots = {}; // what lies over the picture; none on the icon
 };
 
 struct Window {
     Picture picture;
-    Size client;  // as created
-    Size shown;   // after the window's on-show step
+    Size client; // as created
+    Size shown;  // after the window's on-show step
 };
 
 // The blob's file name in the edition folder: "JPEG.TBOOKF".

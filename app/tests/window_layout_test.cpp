@@ -97,8 +97,9 @@ private slots:
         for (QWidget* widget : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             const QString name = widget->objectName();
             const std::optional<layouts::Spot> spot = spotNamed(*table, name);
-            QVERIFY2(spot, qPrintable(QStringLiteral("a %1 named \"%2\", which the table does not place")
-                                          .arg(QString::fromLatin1(widget->metaObject()->className()), name)));
+            QVERIFY2(spot,
+                     qPrintable(QStringLiteral("a %1 named \"%2\", which the table does not place")
+                                    .arg(QString::fromLatin1(widget->metaObject()->className()), name)));
             QVERIFY2(spot->paint != layouts::Paint::Heading, qPrintable(name));
             QCOMPARE(widget->geometry(), QRect(spot->rect.left, spot->rect.top, spot->rect.width, spot->rect.height));
             if (qobject_cast<platform::HotSpot*>(widget))

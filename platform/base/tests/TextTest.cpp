@@ -32,15 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Text, BothWays, testing::Values(
     Case{"the last code point", "\xf4\x8f\xbf\xbf", u"\U0010FFFF"},
     Case{"a pair between letters", "a\xf0\x9d\x90\x80" "b", u"a\U0001D400b"}));
 
-struct Damaged {
-    const char* label;
-    std::string utf8;
-    std::u16string utf16;
-};
-
-void PrintTo(const Damaged& c, std::ostream* out) { *out << c.label; }
-
-class DamagedUtf8 : public testing::TestWithParam<Damaged> {};
+class DamagedUtf8 : public testing::TestWithParam<Case> {};
 
 TEST_P(DamagedUtf8, BecomesTheReplacementCharacter)
 {
@@ -48,12 +40,12 @@ TEST_P(DamagedUtf8, BecomesTheReplacementCharacter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, DamagedUtf8, testing::Values(
-    Damaged{"a lone continuation byte", "a\x80" "b", u"a\uFFFDb"},
-    Damaged{"a sequence cut short", "\xe2\x82" "A", u"\uFFFDA"},
-    Damaged{"cut at the end", "x\xf0\x9f", u"x\uFFFD"},
-    Damaged{"an overlong form", "\xc0\x80", u"\uFFFD\uFFFD"},
-    Damaged{"a surrogate in UTF-8", "\xed\xa0\x80", u"\uFFFD"},
-    Damaged{"beyond U+10FFFF", "\xf4\x90\x80\x80", u"\uFFFD"}));
+    Case{"a lone continuation byte", "a\x80" "b", u"a\uFFFDb"},
+    Case{"a sequence cut short", "\xe2\x82" "A", u"\uFFFDA"},
+    Case{"cut at the end", "x\xf0\x9f", u"x\uFFFD"},
+    Case{"an overlong form", "\xc0\x80", u"\uFFFD\uFFFD"},
+    Case{"a surrogate in UTF-8", "\xed\xa0\x80", u"\uFFFD"},
+    Case{"beyond U+10FFFF", "\xf4\x90\x80\x80", u"\uFFFD"}));
 
 TEST(Utf16, UnpairedSurrogatesBecomeTheReplacementCharacter)
 {

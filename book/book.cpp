@@ -20,11 +20,6 @@ constexpr const layouts::Window& table = layouts::reader;
 constexpr char noMatch[] = "ليس هناك نتائج للبحث";
 const content::LastOpenedHit noHitOpened;
 
-int colourOf(const layouts::Spot& spot)
-{
-    return static_cast<int>(spot.colour.value().bgr);
-}
-
 // The reader takes no input while a print is under way, so that nothing can
 // change the text under the printer.
 class InputBlocked {
@@ -57,14 +52,10 @@ Tbookf::Tbookf(const platform::ResourceModule& module)
     setStayOnTop(true);
     setKeyPreview(true);
 
-    ListBox1->setColor(colourOf(layouts::spot(table, "ListBox1")));
     ListBox1->setItemHeight(13);
     for (const auto title : content::chapterTitles())
         ListBox1->add(title);
     ListBox1->onClick = [this] { ListBox1Click(); };
-
-    RichEdit1->setBackground(platform::colorFromBgr(colourOf(layouts::spot(table, "RichEdit1"))));
-    Edit1->setColor(colourOf(layouts::spot(table, "Edit1")));
 
     setTabOrder(ListBox1, RichEdit1);
     setTabOrder(RichEdit1, Edit1);

@@ -1,9 +1,11 @@
 #include "layouts/Widgets.h"
 
 #include "platform/base/Resources.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/HotSpot.h"
 
+#include <QPalette>
 #include <QString>
 
 namespace layouts {
@@ -23,6 +25,11 @@ void place(QWidget& widget, const Spot& spot)
 {
     widget.setObjectName(QString::fromUtf8(spot.name));
     widget.setGeometry(bounds(spot.rect));
+    if (spot.colour) {
+        QPalette palette = widget.palette();
+        palette.setColor(QPalette::Base, platform::colorFromBgr(static_cast<int>(spot.colour->bgr)));
+        widget.setPalette(palette);
+    }
 }
 
 platform::HotSpot* hotSpot(platform::Form* form, const Spot& spot)

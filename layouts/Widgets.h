@@ -21,8 +21,9 @@ QRect bounds(const Rect& rect);
 // The window at its size as created, with its picture from the module.
 void setUp(platform::Form& form, const Window& window, const platform::ResourceModule& module);
 
-// Sets a control over its spot and names it after the spot, which is how
-// tests find a window's widgets in its table.
+// Sets a control over its spot, in the spot's colour where it has one, and
+// names it after the spot, which is how tests find a window's widgets in
+// its table.
 void place(QWidget& widget, const Spot& spot);
 
 template <class Widget>

@@ -102,6 +102,10 @@ private slots:
                                     .arg(QString::fromLatin1(widget->metaObject()->className()), name)));
             QVERIFY2(spot->paint != layouts::Paint::Heading, qPrintable(name));
             QCOMPARE(widget->geometry(), QRect(spot->rect.left, spot->rect.top, spot->rect.width, spot->rect.height));
+            if (spot->colour) {
+                const QColor own(spot->colour->red(), spot->colour->green(), spot->colour->blue());
+                QCOMPARE(widget->palette().color(QPalette::Base), own);
+            }
             if (qobject_cast<platform::HotSpot*>(widget))
                 QCOMPARE(widget->accessibleName(), QString::fromUtf8(layouts::spokenName(*spot)));
         }

@@ -69,13 +69,6 @@ RichView::RichView(QWidget* parent) : QTextEdit(parent)
 
 RichView::~RichView() = default;
 
-void RichView::setBackground(const QColor& colour)
-{
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, colour);
-    setPalette(colours);
-}
-
 void RichView::loadFromFile(const std::string& path)
 {
     // The model is smaller than the file and costs little more to read than

@@ -36,8 +36,6 @@ public:
     // The same from a model built elsewhere.
     void setContent(RichDocument document);
 
-    void setBackground(const QColor& colour);
-
     const std::u16string& text() const;  // plain text
     int textLength() const;
 

@@ -17,24 +17,22 @@ char32_t decodeOne(std::string_view text, std::size_t& at)
     const auto lead = static_cast<unsigned char>(text[at++]);
     if (lead < 0x80)
         return lead;
-    int extra;
-    char32_t c;
-    char32_t smallest;
-    if (lead >= 0xC2 && lead < 0xE0) {
-        extra = 1, c = lead & 0x1F, smallest = 0x80;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        extra = 2, c = lead & 0x0F, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        extra = 3, c = lead & 0x07, smallest = 0x10000;
-    } else {
+    // Bytes that follow the lead, and the smallest code point that needs
+    // them (anything below is an overlong form).
+    const int extra = lead >= 0xC2 && lead < 0xE0 ? 1
+        : lead >= 0xE0 && lead < 0xF0             ? 2
+        : lead >= 0xF0 && lead < 0xF5             ? 3
+                                                  : 0;
+    if (extra == 0)
         return replacement;
-    }
+    constexpr char32_t smallestOf[] = {0, 0x80, 0x800, 0x10000};
+    char32_t c = lead & (0x3F >> extra);
     for (int k = 0; k < extra; ++k) {
         if (at >= text.size() || !isContinuation(static_cast<unsigned char>(text[at])))
             return replacement;
         c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
     }
-    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+    if (c < smallestOf[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
         return replacement;
     return c;
 }

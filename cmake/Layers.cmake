@@ -9,7 +9,6 @@
 
 macro(kitab_layer name)
   cmake_parse_arguments(L "" "RULE" "PATHS;USES;TESTS_USE" ${ARGN})
-  list(APPEND kitab_layers ${name})
   foreach(path IN LISTS L_PATHS)
     list(APPEND kitab_layer_paths "${path}=${name}")
   endforeach()
@@ -18,14 +17,13 @@ macro(kitab_layer name)
   set(kitab_layer_${name}_rule "${L_RULE}")
 endmacro()
 
-set(kitab_layers "")
 set(kitab_layer_paths "")
 
 # The platform layer: our stand-in for the toolkit the program was written for.
 kitab_layer(base PATHS platform/base
-  RULE "the platform layer knows no book and no window")
+  RULE "the platform's base stands below every other layer")
 kitab_layer(keyboard PATHS platform/keyboard
-  RULE "the platform layer knows no book and no window")
+  RULE "the platform layer knows no book and no window, and the keyboard layout needs nothing of it")
 kitab_layer(ui PATHS platform/ui USES base
   RULE "the platform layer knows no book and no window")
 kitab_layer(richtext PATHS platform/richtext USES base
@@ -54,7 +52,7 @@ kitab_layer(viewer PATHS html USES ${window_layers}
   RULE "a window knows no other window; the program unit wires what they share")
 kitab_layer(shell PATHS app USES ${window_layers} reader search viewer
   TESTS_USE builder
-  RULE "only the shell knows every window")
+  RULE "the shell knows every window, and nothing of the builder")
 
 # Around the program.
 kitab_layer(builder PATHS tools USES base richtext layouts

@@ -1,6 +1,6 @@
 #pragma once
 
-// Every window's table and every picture the edition carries, for the
+// Every picture the edition carries: the windows' and the icon, for the
 // builder and the tests.
 
 #include "layouts/Icon.h"
@@ -11,8 +11,6 @@
 #include "layouts/Viewer.h"
 
 namespace layouts {
-
-inline constexpr const Window* allWindows[] = {&splash, &menu, &reader, &search, &viewer};
 
 inline constexpr Picture allPictures[] = {
     splash.picture, menu.picture, reader.picture, search.picture, viewer.picture, icon,

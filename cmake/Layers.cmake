@@ -33,7 +33,8 @@ kitab_layer(web PATHS platform/web USES base richtext
 
 # The book.
 kitab_layer(content PATHS content USES base
-  RULE "the book's content knows no window")
+  TESTS_USE richtext
+  RULE "the book's content stands on the platform's base alone: no Qt, no window")
 kitab_layer(layouts PATHS layouts
   RULE "the layout tables are plain data, free of any layer")
 kitab_layer(widgets PATHS layouts/Widgets USES layouts base ui

@@ -1,11 +1,13 @@
-// The program unit: this copy's temporary folder, the five windows, then the
-// message loop.
+// The program unit: this copy's temporary folder, the five windows on the
+// edition built into the executable, then the message loop.
 #include "app/forms.h"
 #include "content/TemporaryFolder.h"
+#include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 
 int main(int argc, char** argv)
 {
     content::takeTemporaryFolder();
-    return platform::Application::main(argc, argv, createForms);
+    return platform::Application::main(
+        argc, argv, [](platform::Application& application) { createForms(application, platform::programModule()); });
 }

@@ -4,16 +4,22 @@
 #include "app/splash.h"
 #include "book/book.h"
 #include "html/html.h"
+#include "layouts/Icon.h"
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 #include "search/search.h"
 
-void createForms(platform::Application& application)
+void createForms(platform::Application& application, const platform::ResourceModule& module)
 {
-    application.setIcon(platform::programModule().bytes("mainicon", "icon"));
-    application.createForm(splashf);
-    application.createForm(mainf);
-    application.createForm(bookf);
-    application.createForm(searchf);
-    application.createForm(htmlf);
+    application.setIcon(module.bytes(layouts::icon.name, layouts::icon.type));
+    application.createForm(splashf, module);
+    application.createForm(mainf, module);
+    application.createForm(bookf, module);
+    application.createForm(searchf, module);
+    application.createForm(htmlf, module);
+
+    // The two windows that share the last opened hit know each other only
+    // through what the program unit gives them.
+    bookf->setLastOpenedHit(*searchf);
+    searchf->setReader(*bookf, *bookf->RichEdit1);
 }

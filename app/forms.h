@@ -2,8 +2,10 @@
 
 namespace platform {
 class Application;
-}
+class ResourceModule;
+} // namespace platform
 
-// Creates the five windows hidden, in their fixed order; the first, the
-// title picture, becomes the main window.
-void createForms(platform::Application& application);
+// Creates the five windows hidden, in their fixed order, on the pictures and
+// documents of the module (the program's own, or a test's), and wires what
+// they share. The first, the title picture, becomes the main window.
+void createForms(platform::Application& application, const platform::ResourceModule& module);

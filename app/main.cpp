@@ -2,25 +2,29 @@
 
 #include "app/splash.h"
 #include "book/book.h"
-#include "platform/base/Resources.h"
+#include "layouts/Menu.h"
+#include "layouts/Widgets.h"
 #include "platform/ui/Application.h"
 
 Tmainf* mainf = nullptr;
 
-Tmainf::Tmainf()
+namespace {
+constexpr const layouts::Window& table = layouts::menu;
+}
+
+Tmainf::Tmainf(const platform::ResourceModule& module)
     : Timer1(new platform::Timer(this))
-    , Label4(new platform::HotSpot(this, QRect(496, 56, 129, 49), "الفهرس"))
-    , Label5(new platform::HotSpot(this, QRect(496, 136, 129, 49), "البحث"))
-    , Label6(new platform::HotSpot(this, QRect(496, 216, 129, 49), "عن المؤلف"))
-    , Label7(new platform::HotSpot(this, QRect(496, 296, 129, 49), "عن الناشر"))
-    , Label8(new platform::HotSpot(this, QRect(496, 376, 129, 49), "مؤلفات المؤلف"))
-    , Label9(new platform::HotSpot(this, QRect(604, 5, 33, 25), "إغلاق"))
-    , Label10(new platform::HotSpot(this, QRect(570, 6, 33, 25), "تصغير"))
-    , Label11(new platform::HotSpot(this, QRect(553, 456, 73, 25), "خروج"))
+    , Label4(layouts::hotSpot(this, layouts::spot(table, "Label4")))
+    , Label5(layouts::hotSpot(this, layouts::spot(table, "Label5")))
+    , Label6(layouts::hotSpot(this, layouts::spot(table, "Label6")))
+    , Label7(layouts::hotSpot(this, layouts::spot(table, "Label7")))
+    , Label8(layouts::hotSpot(this, layouts::spot(table, "Label8")))
+    , Label9(layouts::hotSpot(this, layouts::spot(table, "Label9")))
+    , Label10(layouts::hotSpot(this, layouts::spot(table, "Label10")))
+    , Label11(layouts::hotSpot(this, layouts::spot(table, "Label11")))
 {
-    setClientSize(640, 480);
+    layouts::setUp(*this, table, module);
     setStayOnTop(true);
-    setPicture(platform::programModule().bytes("tmainf", "jpeg"));
 
     Timer1->setInterval(100);
     Timer1->onTimer = [this] { Timer1Timer(); };
@@ -69,7 +73,6 @@ void Tmainf::Button1Click()
     bookf->showModal();
 }
 
-// The search window and the information pages come with their own windows.
 void Tmainf::Button2Click() {}
 void Tmainf::Button3Click() {}
 void Tmainf::Button6Click() {}

@@ -1,18 +1,22 @@
 #include "app/splash.h"
 
 #include "app/main.h"
-#include "platform/base/Resources.h"
+#include "layouts/Splash.h"
+#include "layouts/Widgets.h"
 #include "platform/ui/Application.h"
 
 Tsplashf* splashf = nullptr;
 
-Tsplashf::Tsplashf()
+namespace {
+constexpr const layouts::Window& table = layouts::splash;
+}
+
+Tsplashf::Tsplashf(const platform::ResourceModule& module)
     : Timer1(new platform::Timer(this))
     , Timer2(new platform::Timer(this))
-    , Image1(new platform::HotSpot(this, QRect(0, 0, 550, 315), ""))
+    , Image1(layouts::hotSpot(this, layouts::spot(table, "Image1")))
 {
-    setClientSize(552, 316);
-    setPicture(platform::programModule().bytes("tsplashf", "jpeg"));
+    layouts::setUp(*this, table, module);
 
     Timer1->setInterval(3000);
     Timer1->onTimer = [this] { Timer1Timer(); };

@@ -5,6 +5,7 @@
 
 #include "app/forms.h"
 #include "book/book.h"
+#include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application app(argc, argv);
-    createForms(app);
+    createForms(app, platform::programModule());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

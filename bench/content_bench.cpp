@@ -30,6 +30,12 @@ std::span<const unsigned char> chapterBytes(int n)
     return platform::programModule().bytes(content::chapterName(n), content::chapterType);
 }
 
+// As the reader extracts: from the program's module into its folder.
+void extract(int n)
+{
+    content::ExtractChapter(n, platform::programModule(), content::temporaryFolder());
+}
+
 std::size_t inflatedSize(int n)
 {
     platform::InflateReader reader(chapterBytes(n));
@@ -45,7 +51,7 @@ void BM_ExtractChapter(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     content::createFolder();
     for (auto _ : state)
-        content::ExtractChapter(n);
+        extract(n);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * inflatedSize(n)));
     content::deleteChapterFile();
 }
@@ -59,7 +65,7 @@ void BM_ExtractAllChapters(benchmark::State& state)
         total += inflatedSize(n);
     for (auto _ : state) {
         for (int n = 1; n <= content::chapterCount; ++n)
-            content::ExtractChapter(n);
+            extract(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
     content::deleteChapterFile();
@@ -163,7 +169,7 @@ void BM_ExtractionMemory(benchmark::State& state)
         const bool reset = resetPeakResident();
         const long before = peakResidentKiB();
         state.ResumeTiming();
-        content::ExtractChapter(n);
+        extract(n);
         state.PauseTiming();
         if (reset)
             rssGrowth = std::max(rssGrowth, peakResidentKiB() - before);

@@ -3,11 +3,12 @@
 #include "content/Catalogue.h"
 #include "content/Extraction.h"
 #include "content/TemporaryFolder.h"
-#include "platform/base/Resources.h"
+#include "layouts/Reader.h"
+#include "layouts/Widgets.h"
+#include "platform/base/Text.h"
 #include "platform/keyboard/KeyboardLayout.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "search/search.h"
 
 #include <string>
 
@@ -15,41 +16,33 @@ Tbookf* bookf = nullptr;
 
 namespace {
 
-constexpr int viewColour = 15532031;
+constexpr const layouts::Window& table = layouts::reader;
 constexpr char noMatch[] = "ليس هناك نتائج للبحث";
-
-std::u16string toUtf16(const std::string& utf8)
-{
-    const QString text = QString::fromUtf8(utf8);
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-}
+const content::LastOpenedHit noHitOpened;
 
 } // namespace
 
-Tbookf::Tbookf()
-    : ListBox1(new platform::ListBox(this, QRect(44, 57, 713, 112)))
-    , RichEdit1(new richtext::RichView(this))
-    , Edit1(new platform::Edit(this, QRect(569, 194, 141, 25)))
-    , Label4(new platform::HotSpot(this, QRect(720, 192, 73, 33), "ابحث"))
-    , Label1(new platform::HotSpot(this, QRect(761, 4, 33, 28), "إغلاق"))
-    , Label2(new platform::HotSpot(this, QRect(727, 4, 33, 28), "تصغير"))
+Tbookf::Tbookf(const platform::ResourceModule& module)
+    : ListBox1(layouts::placed(new platform::ListBox(this, {}), layouts::spot(table, "ListBox1")))
+    , RichEdit1(layouts::placed(new richtext::RichView(this), layouts::spot(table, "RichEdit1")))
+    , Edit1(layouts::placed(new platform::Edit(this, {}), layouts::spot(table, "Edit1")))
+    , Label4(layouts::hotSpot(this, layouts::spot(table, "Label4")))
+    , Label1(layouts::hotSpot(this, layouts::spot(table, "Label1")))
+    , Label2(layouts::hotSpot(this, layouts::spot(table, "Label2")))
     , PopupMenu1(new platform::PopupMenu(RichEdit1))
-    , Label3(new platform::HotSpot(this, QRect(710, 565, 65, 28), "عودة"))
-    , Label5(new platform::HotSpot(this, QRect(32, 555, 80, 28), "طباعة"))
+    , Label3(layouts::hotSpot(this, layouts::spot(table, "Label3")))
+    , Label5(layouts::hotSpot(this, layouts::spot(table, "Label5")))
+    , module_(module)
+    , lastOpenedHit_(&noHitOpened)
 {
-    setClientSize(792, 578);
+    layouts::setUp(*this, table, module);
     setStayOnTop(true);
     setKeyPreview(true);
-    setPicture(platform::programModule().bytes("tbookf", "jpeg"));
 
-    ListBox1->setColor(viewColour);
     ListBox1->setItemHeight(13);
     for (const auto title : content::chapterTitles())
         ListBox1->add(title);
     ListBox1->onClick = [this] { ListBox1Click(); };
-
-    RichEdit1->setGeometry(45, 243, 711, 308);
-    Edit1->setColor(viewColour);
 
     setTabOrder(ListBox1, RichEdit1);
     setTabOrder(RichEdit1, Edit1);
@@ -73,11 +66,11 @@ void Tbookf::FormCreate()
 
 void Tbookf::FormShow()
 {
-    setClientSize(800, 600);
+    setClientSize(table.shown.width, table.shown.height);
     Edit1->setText("");
-    ListBox1->setItemIndex(searchf->found_chapter - 1);
+    ListBox1->setItemIndex(lastOpenedHit_->found_chapter - 1);
     RichEdit1->setFocus();
-    RichEdit1->setSelLength(searchf->found_len);
+    RichEdit1->setSelLength(lastOpenedHit_->found_len);
     RichEdit1->scrollCaret();
     raise(); // the window already stays on top of other applications
 }
@@ -92,7 +85,7 @@ void Tbookf::ListBox1Click()
 {
     content::createFolder();
     const int n = ListBox1->itemIndex() + 1;
-    content::ExtractChapter(n);
+    content::ExtractChapter(n, module_, content::temporaryFolder());
     RichEdit1->loadFromFile(content::temporaryFolder(), content::chapterFileName);
     RichEdit1->scrollCaret();
     content::deleteChapterFile();
@@ -117,7 +110,7 @@ void Tbookf::findNext()
 {
     const int start = RichEdit1->selLength() == 0 ? 0 : RichEdit1->selStart() + RichEdit1->selLength();
     const int length = RichEdit1->textLength();
-    const std::u16string query = toUtf16(Edit1->text());
+    const std::u16string query = platform::utf16(Edit1->text());
     // An empty query finds nothing: a zero-length hit would never move on.
     const int p = query.empty() ? -1 : RichEdit1->findText(query, start, length - start);
     if (p == -1) {

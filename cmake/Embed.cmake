@@ -67,3 +67,10 @@ const platform::ResourceModule& platform::programModule()
   add_library(${target} STATIC "${asm}" "${cpp}")
   target_link_libraries(${target} PUBLIC kitab_base)
 endfunction()
+
+# A test or benchmark that reads the built edition: it is built after the
+# blobs and knows their folder as KITAB_EDITION_DIR.
+function(kitab_uses_edition target)
+  target_compile_definitions(${target} PRIVATE KITAB_EDITION_DIR="${KITAB_EDITION_DIR}")
+  add_dependencies(${target} kitab_edition_blobs)
+endfunction()

@@ -24,9 +24,4 @@ void ExtractChapter(int n, const platform::ResourceModule& module, const platfor
 // missing page leaves the file alone.
 void CopyPage(int k, const platform::ResourceModule& module, const platform::PrivateFolder& folder);
 
-// The program's own: the embedded edition (platform::programModule(), so the
-// executable links kitab_edition) and temporaryFolder().
-void ExtractChapter(int n);
-void CopyPage(int k);
-
 } // namespace content

@@ -1,12 +1,12 @@
 #include "html/html.h"
 
-#include "platform/base/Resources.h"
+#include "layouts/Viewer.h"
+#include "layouts/Widgets.h"
 
 Thtmlf* htmlf = nullptr;
 
-Thtmlf::Thtmlf()
+Thtmlf::Thtmlf(const platform::ResourceModule& module)
 {
-    setClientSize(792, 566);
+    layouts::setUp(*this, layouts::viewer, module);
     setStayOnTop(true);
-    setPicture(platform::programModule().bytes("thtmlf", "jpeg"));
 }

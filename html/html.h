@@ -2,11 +2,15 @@
 
 #include "platform/ui/Form.h"
 
-// The information page viewer; its page view comes with the pages.
+namespace platform {
+class ResourceModule;
+}
+
+// The information page viewer.
 class Thtmlf : public platform::Form {
     Q_OBJECT
 public:
-    Thtmlf();
+    explicit Thtmlf(const platform::ResourceModule& module);
 };
 
 extern Thtmlf* htmlf;

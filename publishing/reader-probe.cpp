@@ -3,6 +3,7 @@
 //   QT_QPA_PLATFORM=offscreen kitab-reader-probe
 #include "app/forms.h"
 #include "book/book.h"
+#include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 
 #include <QTest>
@@ -12,7 +13,7 @@
 int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
-    createForms(app);
+    createForms(app, platform::programModule());
     bookf->show();
     platform::ListBox* list = bookf->ListBox1;
     for (int entry = 0; entry < list->count(); ++entry) {

@@ -29,14 +29,14 @@ run_tests() {
 }
 
 echo "== normal build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITAB_BENCH=ON
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITAB_BENCH=ON -DKITAB_WERROR=ON
 cmake --build build/release -j "$jobs"
 run_tests build/release
 bash scripts/package-check.sh build/release
 bash scripts/publisher-example.sh
 
 echo "== sanitizer build"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKITAB_SANITIZE=ON -DKITAB_BENCH=OFF
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKITAB_SANITIZE=ON -DKITAB_BENCH=OFF -DKITAB_WERROR=ON
 cmake --build build/asan -j "$jobs"
 run_tests build/asan
 

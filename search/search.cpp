@@ -1,13 +1,23 @@
 #include "search/search.h"
 
-#include "platform/base/Resources.h"
+#include "layouts/Search.h"
+#include "layouts/Widgets.h"
 
 Tsearchf* searchf = nullptr;
 
-Tsearchf::Tsearchf()
+namespace {
+constexpr const layouts::Window& table = layouts::search;
+}
+
+Tsearchf::Tsearchf(const platform::ResourceModule& module)
 {
-    setClientSize(640, 251);
+    layouts::setUp(*this, table, module);
     setStayOnTop(true);
     setKeyPreview(true);
-    setPicture(platform::programModule().bytes("tsearchf", "jpeg"));
+}
+
+void Tsearchf::setReader(platform::Form& reader, richtext::RichView& view)
+{
+    reader_ = &reader;
+    readerView_ = &view;
 }

@@ -1,19 +1,28 @@
 #pragma once
 
+#include "content/LastOpenedHit.h"
 #include "platform/ui/Form.h"
 
-#include <cstdint>
+namespace platform {
+class ResourceModule;
+}
+namespace richtext {
+class RichView;
+}
 
-// The search window. Until its search run exists it only carries the last
-// opened hit, which the reader reads each time it is shown.
-class Tsearchf : public platform::Form {
+// The search window. It carries the last opened hit, which the reader reads
+// each time it is shown.
+class Tsearchf : public platform::Form, public content::LastOpenedHit {
     Q_OBJECT
 public:
-    Tsearchf();
+    explicit Tsearchf(const platform::ResourceModule& module);
 
-    std::int32_t found_start = 0;
-    std::int32_t found_len = 0;
-    std::int32_t found_chapter = 0;
+    // The reader, in which a hit is opened: its window and its text view.
+    void setReader(platform::Form& reader, richtext::RichView& view);
+
+private:
+    platform::Form* reader_ = nullptr;
+    richtext::RichView* readerView_ = nullptr;
 };
 
 extern Tsearchf* searchf;

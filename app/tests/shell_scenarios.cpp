@@ -51,7 +51,8 @@ std::string windowState(platform::Form* form)
     return s;
 }
 
-// One line that says everything the state tables speak of.
+// One line with the state of the shell: the three windows, the closing
+// flag and the running timers.
 std::string shellState()
 {
     std::string s = "splash " + windowState(splashf) + "; menu " + windowState(mainf) + "; reader "
@@ -129,6 +130,7 @@ void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t i)
     });
 }
 
+// The main menu's on-close hook starts the farewell; the parent counts it.
 void noteFormClose()
 {
     auto original = mainf->onClose;
@@ -248,11 +250,10 @@ std::map<std::string, std::vector<Step>> scenarios()
     for (const auto& [name, number] : {std::pair{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}}) {
         const int signal = number;
         s[std::string(name) + " in the menu ends without farewell"] = {
-            {0, noteFormClose},
             {0, [] { fire(splashf->Timer1); }},
             {0, [] {
                  content::createFolder();
-                 content::ExtractChapter(10);
+                 content::ExtractChapter(10, platform::programModule(), content::temporaryFolder());
                  expectTrue("chapter file there", std::filesystem::exists(content::chapterFilePath()));
              }},
             {0, [signal] { std::raise(signal); }},
@@ -302,7 +303,8 @@ int runScenario(int argc, char** argv, const std::string& name)
     }
     auto steps = std::make_shared<std::vector<Step>>(found->second);
     return Application::main(argc, argv, [steps](Application& application) {
-        createForms(application);
+        createForms(application, platform::programModule());
+        noteFormClose();
         runSteps(steps, 0);
     });
 }
@@ -341,6 +343,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, exitCode);
         QFETCH(int, checks);
+        QFETCH(bool, farewell);
         // Each run has a runtime folder of its own, to see what it leaves.
         QTemporaryDir runtime;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -359,8 +362,7 @@ private slots:
         QCOMPARE(lines.filter(QRegularExpression("^ok ")).size(), checks);
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), exitCode);
-        if (name.startsWith("SIG"))
-            QVERIFY2(!out.contains("FormClose"), "no farewell after a signal");
+        QCOMPARE(out.count("FormClose"), farewell ? 1 : 0);
         QStringList left;
         for (QDirIterator it(runtime.path() + "/kitab", QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
                              QDirIterator::Subdirectories);
@@ -396,7 +398,7 @@ int main(int argc, char** argv)
             };
             return Application::main(argc, argv, [observer](Application& application) {
                 platform::setDialogObserver(observer);
-                createForms(application);
+                createForms(application, platform::programModule());
                 platform::programModule().bytes("nothing", "jpeg");
             });
         }

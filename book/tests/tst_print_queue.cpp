@@ -3,6 +3,7 @@
 
 #include "app/forms.h"
 #include "book/book.h"
+#include "platform/base/Resources.h"
 #include "platform/richtext/tests/PrivateCups.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     platform::Application app(argc, argv);
-    createForms(app);
+    createForms(app, platform::programModule());
     PrintQueue test;
     return QTest::qExec(&test, argc, argv);
 }

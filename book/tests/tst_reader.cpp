@@ -5,6 +5,8 @@
 #include "book/book.h"
 #include "content/TemporaryFolder.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/base/Resources.h"
+#include "platform/base/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "search/search.h"
@@ -22,6 +24,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QTest>
@@ -34,12 +37,6 @@
 using platform::Application;
 
 namespace {
-
-std::u16string u16(std::string_view utf8)
-{
-    const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
-}
 
 std::u16string chapterText(int n)
 {
@@ -78,6 +75,15 @@ std::string writeFile(const QTemporaryDir& dir, const std::string& name, const s
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
+
+bool havePdfTools()
+{
+    return !QStandardPaths::findExecutable("pdftotext").isEmpty() && !QStandardPaths::findExecutable("pdfinfo").isEmpty();
+}
+
+#define SKIP_WITHOUT_PDF_TOOLS()                                                \
+    if (!havePdfTools())                                                        \
+    QSKIP("pdftotext and pdfinfo (poppler-utils) read the printed PDF back")
 
 QString pdfText(const QString& pdf, int first = 0, int last = 0)
 {
@@ -181,6 +187,7 @@ private slots:
 
     void printWithoutChapterSendsOneBlankPage()
     {
+        SKIP_WITHOUT_PDF_TOOLS();
         showReader();
         const QString pdf = printToPdf("blank.pdf");
         QCOMPARE(pdfPages(pdf), 1);
@@ -259,7 +266,7 @@ private slots:
     {
         showReader();
         loadChapter(8);
-        const std::u16string query = u16(edition::facts::kCommonWord);
+        const std::u16string query = platform::utf16(edition::facts::kCommonWord);
         const auto expected = occurrences(bookf->RichEdit1->text(), query);
         QCOMPARE(static_cast<int>(expected.size()), edition::facts::kCommonCounts[7]);
         bookf->Edit1->setText(std::string(edition::facts::kCommonWord));
@@ -290,7 +297,7 @@ private slots:
     {
         showReader();
         loadChapter(4);
-        const std::u16string query = u16(edition::facts::kCommonWord);
+        const std::u16string query = platform::utf16(edition::facts::kCommonWord);
         const auto at = occurrences(bookf->RichEdit1->text(), query);
         QVERIFY(at.size() > 3);
         bookf->Edit1->setText(std::string(edition::facts::kCommonWord));
@@ -447,6 +454,7 @@ private slots:
 
     void printingAChapterPrintsEveryPageAndLeavesTheView()
     {
+        SKIP_WITHOUT_PDF_TOOLS();
         showReader();
         loadChapter(9);
         bookf->RichEdit1->setSelStart(3000);
@@ -563,7 +571,7 @@ int main(int argc, char** argv)
     // no printer either, so not even a fault of ours can reach a real one.
     qputenv("CUPS_SERVER", runtime.filePath("no-print-server").toUtf8());
     Application app(argc, argv);
-    createForms(app);
+    createForms(app, platform::programModule());
     Reader test;
     return QTest::qExec(&test, argc, argv);
 }

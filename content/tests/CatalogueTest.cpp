@@ -1,4 +1,5 @@
 #include "content/Catalogue.h"
+#include "platform/base/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,28 +8,6 @@
 #include <vector>
 
 namespace {
-
-// UTF-8 to code points; an empty result for malformed input.
-std::vector<char32_t> codePoints(std::string_view s)
-{
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + extra >= s.size())
-            return {};
-        char32_t c = extra == 0 ? b : b & (0x3f >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t >> 6) != 2)
-                return {};
-            c = (c << 6) | (t & 0x3f);
-        }
-        out.push_back(c);
-        i += extra + 1;
-    }
-    return out;
-}
 
 // The titles are shown and compared as they stand: plain Arabic letters
 // and single spaces, nothing a typing slip could hide (marks, the
@@ -42,14 +21,15 @@ TEST(ChapterTitles, AreTenPlainArabicTitles)
         const std::string_view title = titles[i];
         SCOPED_TRACE(i + 1);
         distinct.insert(title);
-        const auto cps = codePoints(title);
-        ASSERT_FALSE(cps.empty());
-        EXPECT_NE(cps.front(), U' ');
-        EXPECT_NE(cps.back(), U' ');
-        for (std::size_t k = 0; k < cps.size(); ++k) {
-            const char32_t c = cps[k];
-            if (c == U' ') {
-                EXPECT_NE(cps[k - 1], U' ');
+        // Malformed UTF-8 would read as U+FFFD, which is no Arabic letter.
+        const std::u16string letters = platform::utf16(title);
+        ASSERT_FALSE(letters.empty());
+        EXPECT_NE(letters.front(), u' ');
+        EXPECT_NE(letters.back(), u' ');
+        for (std::size_t k = 0; k < letters.size(); ++k) {
+            const char16_t c = letters[k];
+            if (c == u' ') {
+                EXPECT_NE(letters[k - 1], u' ');
                 continue;
             }
             EXPECT_TRUE(c >= 0x0621 && c <= 0x064A && c != 0x0640) << std::hex << unsigned(c);

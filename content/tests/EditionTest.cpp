@@ -62,10 +62,10 @@ TEST_F(Edition, ShortChapterAfterTheLongest)
     EXPECT_EQ(fs::file_size(content::chapterFilePath(folder)), 11288u);
 }
 
-// The program's own overloads go to this copy's folder inside the user's;
-// pointed at a scratch runtime folder here so that the test leaves the real
-// one alone.
-TEST(ProgramFolder, OperationsWithoutArgumentsUseThisCopysFolder)
+// The operations without a folder go to this copy's folder inside the
+// user's; pointed at a scratch runtime folder here so that the test leaves
+// the real one alone.
+TEST(ProgramFolder, OperationsWithoutAFolderUseThisCopysFolder)
 {
     testsupport::ScratchDir runtime;
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
@@ -80,10 +80,10 @@ TEST(ProgramFolder, OperationsWithoutArgumentsUseThisCopysFolder)
     EXPECT_FALSE(content::folderExists());
     content::createFolderIfMissing();
     EXPECT_TRUE(content::folderExists());
-    content::ExtractChapter(10);
+    content::ExtractChapter(10, platform::programModule(), content::temporaryFolder());
     EXPECT_EQ(content::chapterFilePath(), own / "5.rtf");
     EXPECT_EQ(fs::file_size(content::chapterFilePath()), 501457u);
-    content::CopyPage(3);
+    content::CopyPage(3, platform::programModule(), content::temporaryFolder());
     EXPECT_EQ(content::pageFilePath(3), own / "3.htm");
     EXPECT_TRUE(content::deleteChapterFile());
     EXPECT_TRUE(content::deletePageFile(3));

@@ -7,6 +7,7 @@
 
 #include "content/Extraction.h"
 #include "content/TemporaryFolder.h"
+#include "platform/base/Resources.h"
 #include "platform/base/tests/TestSupport.h"
 #include "platform/richtext/FileBytes.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
         std::string answer = "ok";
         try {
             content::createFolder();
-            content::ExtractChapter(n);
+            content::ExtractChapter(n, platform::programModule(), content::temporaryFolder());
             if (richtext::readFileBytes(content::temporaryFolder(), content::chapterFileName) != expected)
                 answer = "wrong";
             content::deleteChapterFile();

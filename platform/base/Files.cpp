@@ -49,7 +49,7 @@ void OutputFile::write(std::span<const unsigned char> bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw Failure("Stream write error");
+            throw Failure(failures::streamWriteError);
         bytes = bytes.subspan(static_cast<std::size_t>(n));
     }
 }
@@ -189,12 +189,12 @@ OutputFile PrivateFolder::createFile(std::string_view name) const
     const FileDescriptor dir = open();
     const std::string leaf(name);
     if (!dir.valid() || !makeRoom(dir.get(), leaf.c_str()))
-        throw Failure::format("Cannot create file %s", path.string());
+        throw Failure::format(failures::cannotCreateFile, path.string());
     // O_EXCL: whatever took the name since is not written through.
     FileDescriptor fd(::openat(dir.get(), leaf.c_str(),
                                O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600));
     if (!fd.valid())
-        throw Failure::format("Cannot create file %s", path.string());
+        throw Failure::format(failures::cannotCreateFile, path.string());
     return OutputFile(std::move(fd), std::move(path));
 }
 

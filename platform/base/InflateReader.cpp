@@ -44,7 +44,7 @@ InflateReader::InflateReader(std::span<const unsigned char> compressed) : rest_(
     stream_.zfree = &InflateReader::deallocate;
     stream_.opaque = this;
     if (inflateInit(&stream_) != Z_OK)
-        throw Failure("error");
+        throw Failure(failures::damagedStream);
 }
 
 InflateReader::~InflateReader()
@@ -80,7 +80,7 @@ std::size_t InflateReader::read(std::span<unsigned char> buffer)
         } else if (result != Z_OK) {
             // Damaged data, a wrong checksum or header, or a preset
             // dictionary (Z_NEED_DICT, which would otherwise repeat forever).
-            throw Failure("error");
+            throw Failure(failures::damagedStream);
         }
     }
     return buffer.size() - stream_.avail_out;

@@ -109,7 +109,7 @@ RgbImage decodeJpeg(std::span<const unsigned char> bytes)
     Decoder decoder;
     RgbImage image;
     if (bytes.empty() || !runDecode(decoder, bytes, image))
-        throw Failure("JPEG error #" + std::to_string(bytes.empty() ? 0 : decoder.error.code));
+        throw Failure::format(failures::jpegError, std::to_string(bytes.empty() ? 0 : decoder.error.code));
     return image;
 }
 
@@ -117,10 +117,10 @@ std::vector<unsigned char> encodeJpeg(const RgbImage& image, int quality)
 {
     if (image.width <= 0 || image.height <= 0
         || image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3)
-        throw Failure("JPEG error #0");
+        throw Failure::format(failures::jpegError, "0");
     Encoder encoder;
     if (!runEncode(encoder, image, quality))
-        throw Failure("JPEG error #" + std::to_string(encoder.error.code));
+        throw Failure::format(failures::jpegError, std::to_string(encoder.error.code));
     return std::vector<unsigned char>(encoder.buffer, encoder.buffer + encoder.size);
 }
 

@@ -38,7 +38,7 @@ std::span<const unsigned char> ResourceModule::bytes(std::string_view name, std:
 {
     const ResourceEntry* entry = lookup(name, type);
     if (!entry)
-        throw Failure::format("Resource %s not found", name);
+        throw Failure::format(failures::resourceNotFound, name);
     return {entry->data, entry->size};
 }
 

@@ -13,23 +13,6 @@ namespace richtext {
 
 namespace {
 
-// Closes a descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Reads what is left, into buffer from filled on; false on an error.
 bool readRest(int fd, std::string& buffer, std::size_t& filled)
 {
@@ -65,11 +48,11 @@ std::string readAll(int fd, const std::string& path)
     std::string bytes;
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        throw platform::Failure::format("Cannot open file %s", path);
+        throw platform::Failure::format(platform::failures::cannotOpenFile, path);
     bytes.resize(std::size_t(info.st_size));
     std::size_t filled = 0;
     if (!readRest(fd, bytes, filled))
-        throw platform::Failure::format("Cannot open file %s", path);
+        throw platform::Failure::format(platform::failures::cannotOpenFile, path);
     return bytes;
 }
 
@@ -78,7 +61,7 @@ std::string readAll(int fd, const std::string& path)
 // The file is closed before anything is parsed.
 std::string readFileBytes(const std::string& path)
 {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     return readAll(file.get(), path);
 }
 

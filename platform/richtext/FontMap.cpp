@@ -64,7 +64,7 @@ QStringList byFamily(int charset, int family)
 
 QString baseFontName(std::string_view windowsName)
 {
-    QString name = QString::fromUtf8(windowsName.data(), qsizetype(windowsName.size())).trimmed();
+    QString name = QString::fromUtf8(windowsName).trimmed();
     if (name.endsWith(u')')) {
         const auto open = name.lastIndexOf(u'(');
         if (open > 0)

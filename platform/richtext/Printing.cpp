@@ -99,7 +99,7 @@ int printDocument(const RichDocument& model, const PageRect& rect, const QString
 {
     const QRectF area = textAreaPixels(rect, printer.logicalDpiX(), printer.logicalDpiY());
     if (area.width() < 1 || area.height() < 1)
-        throw platform::Failure("The page rectangle is empty");
+        throw platform::Failure(platform::failures::emptyPageRect);
 
     printer.setDocName(title);
     printer.setFullPage(false);
@@ -114,17 +114,17 @@ int printDocument(const RichDocument& model, const PageRect& rect, const QString
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw platform::Failure("The printer cannot be opened");
+        throw platform::Failure(platform::failures::printerCannotOpen);
     const int pages = document.pageCount();
     PagePainter paper(document, painter, area);
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !printer.newPage())
-            throw platform::Failure("The printer cannot be opened");
+            throw platform::Failure(platform::failures::printerCannotOpen);
         paper.paint(page);
     }
     // Ending hands the job to the print system, which may refuse it.
     if (!painter.end() || printSystemRefused(printer))
-        throw platform::Failure("Printing failed");
+        throw platform::Failure(platform::failures::printingFailed);
     return pages;
 }
 

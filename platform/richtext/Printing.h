@@ -15,8 +15,8 @@ namespace richtext {
 struct PageRect;
 
 // The page rectangle, given in 600-dpi pixels whatever the printer's
-// resolution, in twips (integer division as the conversion always did at
-// 600 dpi): 100 -> 240 twips.
+// resolution, in twips, with integer division, so that every printer gets
+// the text area a 600-dpi one does: 100 -> 240 twips.
 QRect pageRectTwips(const PageRect& rect);
 
 // The text area in device pixels of a printer with that resolution,

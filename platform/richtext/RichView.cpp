@@ -29,9 +29,6 @@ namespace richtext {
 
 namespace {
 
-// BGR 15532031: a light cream.
-const QColor Background(255, 255, 236);
-
 // Keeps the scroll position across a cursor change: only scrollCaret
 // scrolls.
 class ScrollKeeper {
@@ -84,7 +81,6 @@ RichView::RichView(QWidget* parent) : QTextEdit(parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setUndoRedoEnabled(false);
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, Background);
     colours.setColor(QPalette::Text, Qt::black);
     setPalette(colours);
 
@@ -328,10 +324,10 @@ void RichView::print(const std::string& title)
     // file, and the job would vanish.
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        throw platform::Failure("There is no default printer");
+        throw platform::Failure(platform::failures::noDefaultPrinter);
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
-        throw platform::Failure("There is no default printer");
+        throw platform::Failure(platform::failures::noDefaultPrinter);
     print(title, printer);
 }
 

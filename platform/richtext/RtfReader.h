@@ -1,7 +1,6 @@
 #pragma once
 
-// Interface of the RTF reader. Names are fixed; the implementation may add
-// members and helpers.
+// The RTF reader: bytes or a file in, the document model out.
 
 #include "platform/richtext/RichDocument.h"
 

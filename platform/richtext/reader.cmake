@@ -5,9 +5,8 @@ add_library(kitab_richtext STATIC
     CodePages.cpp
     FileBytes.cpp
 )
-target_include_directories(kitab_richtext PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(kitab_richtext PUBLIC kitab_base)
+target_link_libraries(kitab_richtext PRIVATE kitab_base)
 
 if(KITAB_TESTS)
-  include(tests/reader_tests.cmake OPTIONAL)
+  include(tests/reader_tests.cmake)
 endif()

@@ -206,7 +206,7 @@ void Application::setIcon(std::span<const unsigned char> png)
 {
     const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
     if (image.isNull())
-        throw Failure("The icon is not a PNG picture");
+        throw Failure(failures::iconNotPng);
     setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -41,13 +42,14 @@ public:
     // exit code 1; a normal end gives 0.
     static int main(int& argc, char** argv, const std::function<void(Application&)>& createForms);
 
-    // Constructs a window hidden, sets the reference, then runs its on-create
-    // hook. The first window made this way becomes the main window. The
-    // Application owns it until the program ends.
-    template <class T>
-    void createForm(T*& reference)
+    // Constructs a window hidden (from the arguments given), sets the
+    // reference, then runs its on-create hook. The first window made this
+    // way becomes the main window. The Application owns it until the program
+    // ends.
+    template <class T, class... Arguments>
+    void createForm(T*& reference, Arguments&&... arguments)
     {
-        auto form = std::make_unique<T>();
+        auto form = std::make_unique<T>(std::forward<Arguments>(arguments)...);
         reference = form.get();
         adopt(std::move(form));
     }

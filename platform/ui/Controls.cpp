@@ -10,11 +10,6 @@
 namespace platform {
 
 namespace {
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Every entry of a list is as high as the list says: one height for all,
 // not a size stored with each of thousands of entries.
 class EntryHeight : public QStyledItemDelegate {
@@ -76,7 +71,7 @@ void ListBox::setItemHeight(int pixels)
 
 void ListBox::add(std::string_view text)
 {
-    new QListWidgetItem(fromUtf8(text), this);
+    new QListWidgetItem(QString::fromUtf8(text), this);
 }
 
 void ListBox::addLines(std::span<const std::string> lines)
@@ -88,7 +83,7 @@ void ListBox::addLines(std::span<const std::string> lines)
         if (i > 0 && lines[i] == lines[i - 1])
             texts << texts.back();
         else
-            texts << fromUtf8(lines[i]);
+            texts << QString::fromUtf8(lines[i]);
     }
     insertItems(count(), texts);
 }
@@ -187,7 +182,7 @@ std::string Edit::text() const
 
 void Edit::setText(std::string_view text)
 {
-    QLineEdit::setText(fromUtf8(text));
+    QLineEdit::setText(QString::fromUtf8(text));
 }
 
 PopupMenu::PopupMenu(QWidget* owner)
@@ -206,7 +201,7 @@ PopupMenu::PopupMenu(QWidget* owner)
 
 void PopupMenu::addItem(std::string_view caption, std::function<void()> onClick)
 {
-    QAction* action = menu_.addAction(fromUtf8(caption));
+    QAction* action = menu_.addAction(QString::fromUtf8(caption));
     connect(action, &QAction::triggered, this, [handler = std::move(onClick)] { Application::handle(handler); });
 }
 

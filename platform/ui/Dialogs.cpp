@@ -20,11 +20,6 @@ DialogObserver& observer()
     return current;
 }
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A message box belongs to the window that shows it, and stands in the
 // middle of the screen, its frame included, not over that window.
 class MessageBox : public QMessageBox {
@@ -87,12 +82,12 @@ void showBox(QMessageBox::Icon icon, const QString& text)
 
 void showMessage(std::string_view text)
 {
-    showBox(QMessageBox::NoIcon, fromUtf8(text));
+    showBox(QMessageBox::NoIcon, QString::fromUtf8(text));
 }
 
 void showFailureBox(std::string_view text)
 {
-    showBox(QMessageBox::Critical, fromUtf8(failureText(text)));
+    showBox(QMessageBox::Critical, QString::fromUtf8(failureText(text)));
 }
 
 DialogObserver setDialogObserver(DialogObserver next)

@@ -200,7 +200,7 @@ bool terminating()
 void Form::showModal()
 {
     if (isVisible() || modalLoop_)
-        throw Failure("Cannot make a visible window modal");
+        throw Failure(failures::visibleWindowModal);
     QEventLoop loop;
     ModalRunScope scope(*this, loop);
     show();

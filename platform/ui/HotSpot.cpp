@@ -60,7 +60,7 @@ HotSpot::HotSpot(QWidget* window, const QRect& bounds, std::string_view name)
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
-    setAccessibleName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    setAccessibleName(QString::fromUtf8(name));
     onMouseMove = [this] { setWindowCursor(this, Cursor::HandPoint); };
     onMouseLeave = [this] { setWindowCursor(this, Cursor::Default); };
 }

@@ -57,7 +57,7 @@ QString pickFamily(std::initializer_list<const char*> wanted)
 
 } // namespace
 
-QRectF toRectF(const Rect& r)
+QRectF toRectF(const layouts::Rect& r)
 {
     return QRectF(r.left, r.top, r.width, r.height);
 }
@@ -191,7 +191,7 @@ void Canvas::arabicWithGlow(const QRectF& area, const QString& text, const QFont
     arabic(area, text, font, colour);
 }
 
-void Canvas::button(const Spot& spot)
+void Canvas::button(const layouts::Spot& spot)
 {
     const QRectF r = toRectF(spot.rect);
     const qreal radius = std::min<qreal>(9, r.height() / 3);
@@ -224,10 +224,10 @@ void Canvas::button(const Spot& spot)
 
     // The symbol leads on the right, as the caption reads from the right.
     QRectF textArea = r.adjusted(9, 1, -9, -1);
-    if (spot.kind != SpotKind::Button) {
+    if (spot.paint != layouts::Paint::Button) {
         const qreal side = std::min<qreal>(r.height() - 10, 18);
         const QRectF symbol(r.right() - 6 - side, r.center().y() - side / 2, side, side);
-        if (spot.kind == SpotKind::BackButton)
+        if (spot.paint == layouts::Paint::BackButton)
             backArrow(symbol, palette::deepGreen);
         else
             printerSymbol(symbol, palette::deepGreen);
@@ -236,14 +236,14 @@ void Canvas::button(const Spot& spot)
 
     qreal size = std::min<qreal>(std::round(r.height() * 0.52), 19);
     QFont font = arabicFont(size, true);
-    const QString caption = QString::fromUtf8(spot.caption.data(), static_cast<qsizetype>(spot.caption.size()));
+    const QString caption = QString::fromUtf8(spot.caption);
     while (size > 11 && QFontMetricsF(font).boundingRect(caption).width() > textArea.width() - 4)
         font = arabicFont(--size, true);
     arabic(textArea.translated(0, 1), caption, font, QColor(255, 246, 214, 160));
     arabic(textArea, caption, font, palette::ink);
 }
 
-void Canvas::roundIcon(const Spot& spot)
+void Canvas::roundIcon(const layouts::Spot& spot)
 {
     const QRectF r = toRectF(spot.rect);
     painter_.save();
@@ -265,7 +265,7 @@ void Canvas::roundIcon(const Spot& spot)
     const QPointF c = r.center();
     const qreal arm = std::min(r.width(), r.height()) * 0.2;
     painter_.setPen(QPen(palette::deepGreen, std::max<qreal>(2, arm / 2.4), Qt::SolidLine, Qt::RoundCap));
-    if (spot.kind == SpotKind::CloseIcon) {
+    if (spot.paint == layouts::Paint::CloseIcon) {
         painter_.drawLine(c + QPointF(-arm, -arm), c + QPointF(arm, arm));
         painter_.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
     } else {
@@ -274,7 +274,7 @@ void Canvas::roundIcon(const Spot& spot)
     painter_.restore();
 }
 
-void Canvas::controlFrame(const Rect& control, bool onDarkGround, const QColor& inside)
+void Canvas::controlFrame(const layouts::Rect& control, bool onDarkGround, const QColor& inside)
 {
     const QRectF c = toRectF(control);
     const QRectF outer = c.adjusted(-3, -3, 3, 3);
@@ -291,7 +291,7 @@ void Canvas::controlFrame(const Rect& control, bool onDarkGround, const QColor& 
     painter_.fillRect(c, inside);
 }
 
-void Canvas::browserFrame(const Rect& browser)
+void Canvas::browserFrame(const layouts::Rect& browser)
 {
     const QRectF bed = toRectF(browser).adjusted(-2, -2, 2, 2);
     const QRectF outer = bed.adjusted(-9, -9, 9, 9);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/pictures/Layouts.h"
+#include "layouts/Layout.h"
 
 #include <QImage>
 #include <QPainter>
@@ -29,10 +29,10 @@ public:
     void arabicWithGlow(const QRectF& area, const QString& text, const QFont& font,
                         const QColor& colour, const QColor& glow);
 
-    void button(const Spot& spot);
-    void roundIcon(const Spot& spot);
-    void controlFrame(const Rect& control, bool onDarkGround, const QColor& inside);
-    void browserFrame(const Rect& browser);
+    void button(const layouts::Spot& spot);
+    void roundIcon(const layouts::Spot& spot);
+    void controlFrame(const layouts::Rect& control, bool onDarkGround, const QColor& inside);
+    void browserFrame(const layouts::Rect& browser);
 
     static QFont arabicFont(qreal pixelSize, bool bold);
     static QFont titleFont(qreal pixelSize);
@@ -45,6 +45,6 @@ private:
     QPainter painter_;
 };
 
-QRectF toRectF(const Rect& r);
+QRectF toRectF(const layouts::Rect& r);
 
 } // namespace pictures

@@ -1,5 +1,6 @@
 #include "tools/pictures/Edition.h"
 
+#include "layouts/Edition.h"
 #include "platform/base/Failure.h"
 #include "platform/base/Jpeg.h"
 #include "tools/pictures/Pictures.h"
@@ -76,12 +77,12 @@ std::vector<unsigned char> encodePng(const QImage& painted)
 
 } // namespace
 
-std::vector<unsigned char> checkedPublisherPicture(const Picture& picture, const std::filesystem::path& file)
+std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& picture, const std::filesystem::path& file)
 {
     std::vector<unsigned char> bytes = readFile(file);
     int width = 0;
     int height = 0;
-    if (picture.encoding == Encoding::Jpeg) {
+    if (picture.encoding == layouts::Encoding::Jpeg) {
         try {
             const platform::RgbImage image = platform::decodeJpeg(bytes);
             width = image.width;
@@ -99,13 +100,13 @@ std::vector<unsigned char> checkedPublisherPicture(const Picture& picture, const
         width = image.width();
         height = image.height();
     }
-    if (width != picture.width || height != picture.height)
+    if (width != picture.size.width || height != picture.size.height)
         refuse(file, "the picture is " + sizeText(width, height) + " pixels; it must be "
-                         + sizeText(picture.width, picture.height));
+                         + sizeText(picture.size.width, picture.size.height));
     return bytes;
 }
 
-std::vector<unsigned char> pictureBytes(const Picture& picture, const std::optional<std::filesystem::path>& bookDir)
+std::vector<unsigned char> pictureBytes(const layouts::Picture& picture, const std::optional<std::filesystem::path>& bookDir)
 {
     if (bookDir) {
         const std::filesystem::path own = *bookDir / "pictures" / std::string(picture.bookFile);
@@ -113,13 +114,13 @@ std::vector<unsigned char> pictureBytes(const Picture& picture, const std::optio
             return checkedPublisherPicture(picture, own);
     }
     const QImage painted = paintPicture(picture);
-    return picture.encoding == Encoding::Jpeg ? encodeJpeg(painted) : encodePng(painted);
+    return picture.encoding == layouts::Encoding::Jpeg ? encodeJpeg(painted) : encodePng(painted);
 }
 
 void buildPictures(const std::filesystem::path& outDir, const std::optional<std::filesystem::path>& bookDir)
 {
     std::vector<std::vector<unsigned char>> built;
-    for (const Picture& picture : allPictures)
+    for (const layouts::Picture& picture : layouts::allPictures)
         built.push_back(pictureBytes(picture, bookDir));
 
     std::error_code error;
@@ -127,7 +128,7 @@ void buildPictures(const std::filesystem::path& outDir, const std::optional<std:
     if (error)
         throw platform::Failure::format("Cannot create folder %s", outDir.string());
     for (std::size_t i = 0; i < built.size(); ++i)
-        writeFile(outDir / std::string(allPictures[i].entry), built[i]);
+        writeFile(outDir / layouts::entryName(layouts::allPictures[i]), built[i]);
 }
 
 } // namespace pictures

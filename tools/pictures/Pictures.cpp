@@ -1,5 +1,6 @@
 #include "tools/pictures/Pictures.h"
 
+#include "layouts/Edition.h"
 #include "tools/pictures/Canvas.h"
 #include "tools/pictures/Palette.h"
 
@@ -13,10 +14,10 @@ namespace pictures {
 
 namespace {
 
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
+// The book's title, on the title picture, the main menu, the reader and the
+// viewer.
+const QString bookTitle = QStringLiteral("تفسير السور");
+const QString bookSubtitle = QStringLiteral("من سورة الحجرات إلى سورة الحديد");
 
 // A deep green ground lit from above, with a faint lattice of stars.
 void darkGround(Canvas& canvas, const QRectF& area)
@@ -74,10 +75,10 @@ void divider(Canvas& canvas, qreal centreX, qreal y, qreal halfWidth, const QCol
 }
 
 // A heading between two gold rules that end in small diamonds.
-void heading(Canvas& canvas, const Spot& spot, bool onDarkGround)
+void heading(Canvas& canvas, const layouts::Spot& spot, bool onDarkGround)
 {
     const QRectF r = toRectF(spot.rect);
-    const QString caption = text(spot.caption);
+    const QString caption = QString::fromUtf8(spot.caption);
     const QFont font = Canvas::titleFont(std::min<qreal>(r.height() * 0.62, 24));
     const QColor colour = onDarkGround ? palette::goldLight : palette::deepGreen;
     if (onDarkGround)
@@ -106,26 +107,34 @@ void heading(Canvas& canvas, const Spot& spot, bool onDarkGround)
     p.restore();
 }
 
-void paintSpots(Canvas& canvas, const Picture& picture, bool onDarkGround, const QColor& controlInside)
+// A control without a colour of its own shows the system's window colour.
+QColor controlInside(const layouts::Spot& spot)
 {
-    for (const Spot& spot : picture.spots) {
-        switch (spot.kind) {
-        case SpotKind::Button:
-        case SpotKind::BackButton:
-        case SpotKind::PrintButton:
+    return spot.colour ? palette::fromTable(*spot.colour) : QColor(Qt::white);
+}
+
+void paintSpots(Canvas& canvas, const layouts::Picture& picture, bool onDarkGround)
+{
+    for (const layouts::Spot& spot : picture.spots) {
+        switch (spot.paint) {
+        case layouts::Paint::Nothing:
+            break;
+        case layouts::Paint::Button:
+        case layouts::Paint::BackButton:
+        case layouts::Paint::PrintButton:
             canvas.button(spot);
             break;
-        case SpotKind::CloseIcon:
-        case SpotKind::MinimiseIcon:
+        case layouts::Paint::CloseIcon:
+        case layouts::Paint::MinimiseIcon:
             canvas.roundIcon(spot);
             break;
-        case SpotKind::ControlFrame:
-            canvas.controlFrame(spot.rect, onDarkGround, controlInside);
+        case layouts::Paint::ControlFrame:
+            canvas.controlFrame(spot.rect, onDarkGround, controlInside(spot));
             break;
-        case SpotKind::BrowserFrame:
+        case layouts::Paint::BrowserFrame:
             canvas.browserFrame(spot.rect);
             break;
-        case SpotKind::Heading:
+        case layouts::Paint::Heading:
             heading(canvas, spot, onDarkGround);
             break;
         }
@@ -150,35 +159,35 @@ void titleBlock(Canvas& canvas, const QRectF& area, bool onPaper)
     const QRectF titleArea(area.left(), area.top() + 62 * scale, area.width(), 92 * scale);
     const QFont title = Canvas::titleFont(66 * scale);
     if (onPaper) {
-        canvas.arabic(titleArea.translated(1.5, 2), text(bookTitle), title, QColor(160, 130, 60, 110));
-        canvas.arabic(titleArea, text(bookTitle), title, palette::deepGreen);
+        canvas.arabic(titleArea.translated(1.5, 2), bookTitle, title, QColor(160, 130, 60, 110));
+        canvas.arabic(titleArea, bookTitle, title, palette::deepGreen);
     } else {
-        canvas.arabicWithGlow(titleArea, text(bookTitle), title, palette::goldLight, palette::night);
+        canvas.arabicWithGlow(titleArea, bookTitle, title, palette::goldLight, palette::night);
     }
     divider(canvas, cx, area.top() + 166 * scale, 170 * scale, onPaper ? palette::goldDark : palette::gold);
 
     const QRectF subArea(area.left(), area.top() + 176 * scale, area.width(), 44 * scale);
-    canvas.arabic(subArea, text(bookSubtitle), Canvas::titleFont(25 * scale),
+    canvas.arabic(subArea, bookSubtitle, Canvas::titleFont(25 * scale),
                   onPaper ? palette::teal : palette::cream);
 }
 
-QImage paintSplash(const Picture& picture)
+QImage paintSplash(const layouts::Picture& picture)
 {
-    Canvas canvas(picture.width, picture.height);
-    const QRectF all(0, 0, picture.width, picture.height);
+    Canvas canvas(picture.size.width, picture.size.height);
+    const QRectF all(0, 0, picture.size.width, picture.size.height);
     darkGround(canvas, all);
     canvas.ornamentBorder(all.adjusted(12, 12, -12, -12), palette::gold);
     titleBlock(canvas, QRectF(20, 26, 510, 230), false);
     canvas.arabic(QRectF(20, 252, 510, 30), QString::fromUtf8("طبعة إلكترونية"),
                   Canvas::arabicFont(15, false), palette::goldLight);
-    windowEdge(canvas, picture.width, picture.height);
+    windowEdge(canvas, picture.size.width, picture.size.height);
     return canvas.finish();
 }
 
-QImage paintMain(const Picture& picture)
+QImage paintMain(const layouts::Picture& picture)
 {
-    Canvas canvas(picture.width, picture.height);
-    const QRectF all(0, 0, picture.width, picture.height);
+    Canvas canvas(picture.size.width, picture.size.height);
+    const QRectF all(0, 0, picture.size.width, picture.size.height);
     darkGround(canvas, all);
 
     // The title page on the left, paper on the green ground.
@@ -211,26 +220,26 @@ QImage paintMain(const Picture& picture)
     p.drawRoundedRect(column.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p.restore();
 
-    windowEdge(canvas, picture.width, picture.height);
-    paintSpots(canvas, picture, true, palette::cream);
+    windowEdge(canvas, picture.size.width, picture.size.height);
+    paintSpots(canvas, picture, true);
     return canvas.finish();
 }
 
-QImage paintReader(const Picture& picture)
+QImage paintReader(const layouts::Picture& picture)
 {
-    Canvas canvas(picture.width, picture.height);
-    const QRectF all(0, 0, picture.width, picture.height);
+    Canvas canvas(picture.size.width, picture.size.height);
+    const QRectF all(0, 0, picture.size.width, picture.size.height);
     darkGround(canvas, all);
-    canvas.arabic(QRectF(250, 562, 300, 30), text(bookTitle), Canvas::titleFont(18), palette::gold);
-    windowEdge(canvas, picture.width, picture.height);
-    paintSpots(canvas, picture, true, palette::cream);
+    canvas.arabic(QRectF(250, 562, 300, 30), bookTitle, Canvas::titleFont(18), palette::gold);
+    windowEdge(canvas, picture.size.width, picture.size.height);
+    paintSpots(canvas, picture, true);
     return canvas.finish();
 }
 
-QImage paintSearch(const Picture& picture)
+QImage paintSearch(const layouts::Picture& picture)
 {
-    Canvas canvas(picture.width, picture.height);
-    const QRectF all(0, 0, picture.width, picture.height);
+    Canvas canvas(picture.size.width, picture.size.height);
+    const QRectF all(0, 0, picture.size.width, picture.size.height);
     canvas.verticalGradient(all, palette::cream, palette::paper);
     QPainter& p = canvas.painter();
     divider(canvas, 320, 64, 300, palette::goldDark);
@@ -242,31 +251,31 @@ QImage paintSearch(const Picture& picture)
     // Thin enough to stay clear of the corner buttons, which reach to 5 px
     // from the edge.
     p.setPen(QPen(palette::deepGreen, 2));
-    p.drawRect(QRectF(1, 1, picture.width - 2, picture.height - 2));
+    p.drawRect(QRectF(1, 1, picture.size.width - 2, picture.size.height - 2));
     p.setPen(QPen(palette::gold, 1));
-    p.drawRect(QRectF(2.5, 2.5, picture.width - 5, picture.height - 5));
+    p.drawRect(QRectF(2.5, 2.5, picture.size.width - 5, picture.size.height - 5));
     p.restore();
-    paintSpots(canvas, picture, false, QColor(Qt::white));
+    paintSpots(canvas, picture, false);
     return canvas.finish();
 }
 
-QImage paintViewer(const Picture& picture)
+QImage paintViewer(const layouts::Picture& picture)
 {
-    Canvas canvas(picture.width, picture.height);
-    const QRectF all(0, 0, picture.width, picture.height);
+    Canvas canvas(picture.size.width, picture.size.height);
+    const QRectF all(0, 0, picture.size.width, picture.size.height);
     darkGround(canvas, all);
-    canvas.arabicWithGlow(QRectF(250, 8, 300, 44), text(bookTitle), Canvas::titleFont(26),
+    canvas.arabicWithGlow(QRectF(250, 8, 300, 44), bookTitle, Canvas::titleFont(26),
                           palette::goldLight, palette::night);
-    windowEdge(canvas, picture.width, picture.height);
-    paintSpots(canvas, picture, true, palette::cream);
+    windowEdge(canvas, picture.size.width, picture.size.height);
+    paintSpots(canvas, picture, true);
     return canvas.finish();
 }
 
 // Drawn four times larger and scaled down, so the small icon stays smooth.
-QImage paintIcon(const Picture& picture)
+QImage paintIcon(const layouts::Picture& picture)
 {
     const int scale = 4;
-    const qreal s = picture.width * scale;
+    const qreal s = picture.size.width * scale;
     Canvas canvas(static_cast<int>(s), static_cast<int>(s));
     QPainter& p = canvas.painter();
     const QRectF all(0, 0, s, s);
@@ -322,23 +331,23 @@ QImage paintIcon(const Picture& picture)
     p.drawLine(QPointF(spineX, top + s * 0.06), QPointF(spineX, bottom));
 
     const QImage large = canvas.finish();
-    return large.scaled(picture.width, picture.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    return large.scaled(picture.size.width, picture.size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace
 
-QImage paintPicture(const Picture& picture)
+QImage paintPicture(const layouts::Picture& picture)
 {
-    if (picture.entry == splashPicture.entry)
+    if (picture.name == layouts::splash.picture.name)
         return paintSplash(picture);
-    if (picture.entry == mainPicture.entry)
+    if (picture.name == layouts::menu.picture.name)
         return paintMain(picture);
-    if (picture.entry == readerPicture.entry)
+    if (picture.name == layouts::reader.picture.name)
         return paintReader(picture);
-    if (picture.entry == searchPicture.entry)
+    if (picture.name == layouts::search.picture.name)
         return paintSearch(picture);
-    if (picture.entry == viewerPicture.entry)
+    if (picture.name == layouts::viewer.picture.name)
         return paintViewer(picture);
     return paintIcon(picture);
 }

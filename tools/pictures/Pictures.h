@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/pictures/Layouts.h"
+#include "layouts/Layout.h"
 
 #include <QImage>
 
@@ -8,6 +8,6 @@ namespace pictures {
 
 // Paints one of the edition's pictures at its size, RGB without alpha.
 // Needs a QGuiApplication for the fonts.
-QImage paintPicture(const Picture& picture);
+QImage paintPicture(const layouts::Picture& picture);
 
 } // namespace pictures

@@ -3,6 +3,7 @@
 // Helpers shared by the reader's tests: UTF-8 <-> UTF-16 for readable
 // fixtures and a check of the model's invariants.
 
+#include "platform/base/Text.h"
 #include "platform/richtext/RichDocument.h"
 #include "platform/richtext/RtfReader.h"
 
@@ -15,45 +16,12 @@ namespace richtext::test {
 
 inline std::u16string u16(std::string_view utf8)
 {
-    std::u16string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        char32_t cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if (c < 0xE0) { cp = c & 0x1F; extra = 1; }
-        else if (c < 0xF0) { cp = c & 0x0F; extra = 2; }
-        else { cp = c & 0x07; extra = 3; }
-        ++i;
-        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += char16_t(0xD800 + (cp >> 10));
-            out += char16_t(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += char16_t(cp);
-        }
-    }
-    return out;
+    return platform::utf16(utf8);
 }
 
 inline std::string utf8(std::u16string_view text)
 {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return platform::utf8(text);
 }
 
 // Runs cover the text in order without gaps; paragraphs cover it with one

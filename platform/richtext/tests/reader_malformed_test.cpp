@@ -111,7 +111,7 @@ TEST(ReaderRandom, AnyInputGivesASoundModel)
         }
         SCOPED_TRACE(rtf);
         const RichDocument model = readRtf(rtf);
-        test::expectWellFormed(model);
+        ASSERT_NO_FATAL_FAILURE(test::expectWellFormed(model));
         ASSERT_EQ(readRtfPlainText(rtf), model.text);
         ASSERT_LE(model.text.size(), rtf.size() + 64);
     }

@@ -53,8 +53,9 @@ void RichViewEditionTest::displayGivesModelText()
 {
     QFETCH(int, chapter);
     const QString path = chapterPath(chapter);
-    if (!QFileInfo::exists(path))
-        QSKIP("the edition has not been built");
+    // The build makes the chapters before this test; without them the
+    // test would prove nothing.
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path + QStringLiteral(" is missing")));
 
     const RichDocument model = readRtfFile(path.toStdString());
     QVERIFY(!model.text.empty());

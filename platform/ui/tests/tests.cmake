@@ -1,10 +1,10 @@
-kitab_qtest(ui_windows_test SOURCES tests/tst_windows.cpp LIBS kitab_ui)
-kitab_qtest(ui_controls_test SOURCES tests/tst_controls.cpp LIBS kitab_ui)
-kitab_gtest(ui_texts_test SOURCES tests/texts_test.cpp LIBS kitab_ui)
+kitab_test(ui_windows_test QTEST SOURCES tests/tst_windows.cpp LIBS kitab_ui kitab_base)
+kitab_test(ui_controls_test QTEST SOURCES tests/tst_controls.cpp LIBS kitab_ui)
+kitab_test(ui_texts_test GTEST SOURCES tests/texts_test.cpp LIBS kitab_ui)
 
 # The exit-code tests run this program as a child process.
 add_executable(ui_exit_probe tests/exit_probe.cpp)
-target_link_libraries(ui_exit_probe PRIVATE kitab_ui)
-kitab_qtest(ui_exit_test SOURCES tests/tst_exitcodes.cpp LIBS Qt6::Core)
+target_link_libraries(ui_exit_probe PRIVATE kitab_ui kitab_base)
+kitab_test(ui_exit_test QTEST SOURCES tests/tst_exitcodes.cpp LIBS Qt6::Core)
 target_compile_definitions(ui_exit_test PRIVATE UI_EXIT_PROBE="$<TARGET_FILE:ui_exit_probe>")
 add_dependencies(ui_exit_test ui_exit_probe)

@@ -94,9 +94,9 @@ protected:
     {
         fs::create_directory(book());
         for (int n = 1; n <= 10; ++n)
-            writeFile(book() / ("trial" + std::to_string(n) + ".rtf"), chapterText(n));
+            ASSERT_NO_FATAL_FAILURE(writeFile(book() / ("trial" + std::to_string(n) + ".rtf"), chapterText(n)));
         for (int k = 1; k <= 3; ++k)
-            writeFile(book() / ("first" + std::to_string(k) + ".htm"), pageText(k));
+            ASSERT_NO_FATAL_FAILURE(writeFile(book() / ("first" + std::to_string(k) + ".htm"), pageText(k)));
         fs::create_directory(book() / "pictures"); // another builder's business
     }
     fs::path book() const { return dir_.path() / "book"; }

@@ -9,17 +9,15 @@ else()
   list(APPEND edition_test_definitions KITAB_SAMPLE_EDITION=1)
 endif()
 
-kitab_gtest(edition_tests
+kitab_test(edition_tests GTEST
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/BookFolderTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BuilderTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ChapterBlobsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/EditionFiles.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PagesTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/RtfScan.cpp
+    tests/BookFolderTest.cpp
+    tests/BuilderTest.cpp
+    tests/ChapterBlobsTest.cpp
+    tests/EditionFiles.cpp
+    tests/PagesTest.cpp
+    tests/RtfScan.cpp
   LIBS kitab_chapters_builder ZLIB::ZLIB)
-if(TARGET edition_tests)
-  target_compile_definitions(edition_tests PRIVATE ${edition_test_definitions})
-  # The tests read the built blobs and run the builder.
-  add_dependencies(edition_tests kitab_edition_blobs kitab-chapters)
-endif()
+target_compile_definitions(edition_tests PRIVATE ${edition_test_definitions})
+# The tests read the built blobs and run the builder.
+add_dependencies(edition_tests kitab_edition_blobs kitab-chapters)

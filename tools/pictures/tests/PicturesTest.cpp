@@ -2,7 +2,7 @@
 // windows use: every hot-spot must sit on a painted button of its own size.
 
 #include "platform/base/Jpeg.h"
-#include "tools/pictures/Layouts.h"
+#include "layouts/Edition.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,14 @@
 
 namespace {
 
-using pictures::Picture;
-using pictures::Rect;
-using pictures::Spot;
-using pictures::SpotKind;
+using layouts::Paint;
+using layouts::Picture;
+using layouts::Rect;
+using layouts::Spot;
 
-std::vector<unsigned char> readEntry(std::string_view entry)
+std::vector<unsigned char> readEntry(const Picture& picture)
 {
-    const std::string path = std::string(KITAB_EDITION_DIR) + "/" + std::string(entry);
+    const std::string path = std::string(KITAB_EDITION_DIR) + "/" + layouts::entryName(picture);
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -42,7 +42,7 @@ struct Colour {
 class Decoded {
 public:
     explicit Decoded(const Picture& picture)
-        : picture_(picture), image_(platform::decodeJpeg(readEntry(picture.entry)))
+        : picture_(picture), image_(platform::decodeJpeg(readEntry(picture)))
     {
     }
 
@@ -60,11 +60,11 @@ public:
     bool inOtherSpot(const Spot& self, int x, int y) const
     {
         for (const Spot& other : picture_.spots) {
-            if (&other == &self || other.kind == SpotKind::Heading)
+            if (&other == &self || other.paint == Paint::Heading || other.paint == Paint::Nothing)
                 continue;
-            const int reach = other.kind == SpotKind::ControlFrame ? 3
-                : other.kind == SpotKind::BrowserFrame          ? 11
-                                                                : 0;
+            const int reach = other.paint == Paint::ControlFrame ? 3
+                : other.paint == Paint::BrowserFrame          ? 11
+                                                              : 0;
             const Rect painted{other.rect.left - reach, other.rect.top - reach, other.rect.width + 2 * reach,
                                other.rect.height + 2 * reach};
             if (painted.contains(x, y))
@@ -120,9 +120,9 @@ bool fromPublisher(const Picture& picture)
 const Decoded& decoded(const Picture& picture)
 {
     static std::map<std::string_view, Decoded> cache;
-    auto found = cache.find(picture.entry);
+    auto found = cache.find(picture.name);
     if (found == cache.end())
-        found = cache.emplace(picture.entry, Decoded(picture)).first;
+        found = cache.emplace(picture.name, Decoded(picture)).first;
     return found->second;
 }
 
@@ -133,12 +133,12 @@ class PictureSize : public testing::TestWithParam<Picture> {};
 TEST_P(PictureSize, DecodesAtExactlyItsSize)
 {
     const Picture& picture = GetParam();
-    if (picture.encoding == pictures::Encoding::Png) {
-        const std::vector<unsigned char> bytes = readEntry(picture.entry);
+    if (picture.encoding == layouts::Encoding::Png) {
+        const std::vector<unsigned char> bytes = readEntry(picture);
         QImage icon;
         ASSERT_TRUE(icon.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"));
-        EXPECT_EQ(icon.width(), picture.width);
-        EXPECT_EQ(icon.height(), picture.height);
+        EXPECT_EQ(icon.width(), picture.size.width);
+        EXPECT_EQ(icon.height(), picture.size.height);
         EXPECT_FALSE(icon.hasAlphaChannel());
         // IHDR: bit depth 8, colour type 2 (RGB), so 24 bits per pixel.
         ASSERT_GT(bytes.size(), 26u);
@@ -147,12 +147,12 @@ TEST_P(PictureSize, DecodesAtExactlyItsSize)
         return;
     }
     const platform::RgbImage& image = decoded(picture).image();
-    EXPECT_EQ(image.width, picture.width);
-    EXPECT_EQ(image.height, picture.height);
+    EXPECT_EQ(image.width, picture.size.width);
+    EXPECT_EQ(image.height, picture.size.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edition, PictureSize, testing::ValuesIn(pictures::allPictures),
-                         [](const auto& info) { return std::string(info.param.entry.substr(info.param.entry.find('.') + 1)); });
+INSTANTIATE_TEST_SUITE_P(Edition, PictureSize, testing::ValuesIn(layouts::allPictures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- painted buttons under the hot-spots ---------------------------------
 
@@ -163,23 +163,22 @@ struct SpotCase {
 
 void PrintTo(const SpotCase& c, std::ostream* out)
 {
-    *out << c.picture->entry << " " << c.spot->name;
+    *out << c.picture->name << " " << c.spot->name;
 }
 
-std::vector<SpotCase> spotsOf(bool (*wanted)(SpotKind))
+std::vector<SpotCase> spotsOf(bool (*wanted)(Paint))
 {
     std::vector<SpotCase> cases;
-    for (const Picture& picture : pictures::allPictures)
+    for (const Picture& picture : layouts::allPictures)
         for (const Spot& spot : picture.spots)
-            if (wanted(spot.kind))
+            if (wanted(spot.paint))
                 cases.push_back({&picture, &spot});
     return cases;
 }
 
 std::string caseName(const testing::TestParamInfo<SpotCase>& info)
 {
-    const std::string_view entry = info.param.picture->entry;
-    return std::string(entry.substr(entry.find('.') + 1)) + "_" + std::string(info.param.spot->name);
+    return std::string(info.param.picture->name) + "_" + std::string(info.param.spot->name);
 }
 
 class PaintedButton : public testing::TestWithParam<SpotCase> {};
@@ -247,13 +246,13 @@ TEST_P(PaintedButton, EdgesLieOnTheHotSpotEdges)
     EXPECT_GE(checked, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edition, PaintedButton, testing::ValuesIn(spotsOf(pictures::isClickable)), caseName);
+INSTANTIATE_TEST_SUITE_P(Edition, PaintedButton, testing::ValuesIn(spotsOf(layouts::isClickable)), caseName);
 
 // --- frames behind the controls ------------------------------------------
 
-bool isFrame(SpotKind kind)
+bool isFrame(Paint paint)
 {
-    return kind == SpotKind::ControlFrame || kind == SpotKind::BrowserFrame;
+    return paint == Paint::ControlFrame || paint == Paint::BrowserFrame;
 }
 
 class ControlFrame : public testing::TestWithParam<SpotCase> {};
@@ -267,7 +266,7 @@ TEST_P(ControlFrame, HugsTheControl)
     const Spot& spot = *GetParam().spot;
     const Colour bed = d.meanRing(spot, spot.rect, 0, 0);
     const Colour ring = d.meanRing(spot, spot.rect, 1, 2);
-    if (spot.kind == SpotKind::BrowserFrame) {
+    if (spot.paint == Paint::BrowserFrame) {
         // A dark bed for the browser inside a light frame.
         const Colour frame = d.meanRing(spot, spot.rect, 5, 9);
         EXPECT_LT(bed.luma(), 60.0);
@@ -282,17 +281,20 @@ TEST_P(ControlFrame, HugsTheControl)
 
 INSTANTIATE_TEST_SUITE_P(Edition, ControlFrame, testing::ValuesIn(spotsOf(isFrame)), caseName);
 
-// The controls of the reader show the cream 0xECFFFF; their frames' beds are
-// painted in it, so no seam shows should a control be a pixel short.
-TEST(ReaderPicture, ControlBedsAreTheControlsCream)
+// A control with a colour of its own (the reader's cream) has its frame's bed
+// painted in it, so no seam shows should the control be a pixel short.
+TEST(ReaderPicture, ControlBedsAreTheControlsColour)
 {
-    SKIP_PUBLISHER_PICTURE(pictures::readerPicture);
-    const Decoded& d = decoded(pictures::readerPicture);
-    for (const Spot& spot : pictures::readerPicture.spots) {
-        if (spot.kind != SpotKind::ControlFrame)
+    const Picture& picture = layouts::reader.picture;
+    SKIP_PUBLISHER_PICTURE(picture);
+    const Decoded& d = decoded(picture);
+    for (const Spot& spot : picture.spots) {
+        if (spot.paint != Paint::ControlFrame)
             continue;
+        ASSERT_TRUE(spot.colour) << spot.name;
         const Colour bed = d.meanRing(spot, spot.rect, 0, 0);
-        EXPECT_LT(bed.distance({255, 255, 236}), 6.0) << spot.name;
+        const Colour own{double(spot.colour->red()), double(spot.colour->green()), double(spot.colour->blue())};
+        EXPECT_LT(bed.distance(own), 6.0) << spot.name;
     }
 }
 

@@ -2,7 +2,6 @@
 // byte for byte when they fit, and a wrong one stops the build, named.
 
 #include "platform/base/Jpeg.h"
-#include "tools/pictures/Layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +66,12 @@ protected:
 
     QString bookFile(std::string_view name) const
     {
-        return dir_.path() + "/book/pictures/" + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        return dir_.path() + "/book/pictures/" + QString::fromUtf8(name);
     }
 
     QString outFile(std::string_view entry) const
     {
-        return dir_.path() + "/out/" + QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
+        return dir_.path() + "/out/" + QString::fromUtf8(entry);
     }
 
     void put(std::string_view name, const QByteArray& bytes) const

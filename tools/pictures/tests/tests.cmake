@@ -1,12 +1,10 @@
 # The tests read the pictures the build painted into the edition folder and
 # run the built tool on a publisher's folders.
-kitab_gtest(kitab_pictures_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/PicturesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/PublisherTest.cpp
-    LIBS kitab_base Qt6::Gui)
-if(TARGET kitab_pictures_tests)
-  target_compile_definitions(kitab_pictures_tests PRIVATE
-      KITAB_EDITION_DIR="${KITAB_EDITION_DIR}"
-      KITAB_BOOK_DIR="${KITAB_BOOK_DIR}"
-      KITAB_PICTURES_TOOL="$<TARGET_FILE:kitab-pictures>")
-  add_dependencies(kitab_pictures_tests kitab_edition_blobs kitab-pictures)
-endif()
+kitab_test(kitab_pictures_tests GTEST
+  SOURCES tests/PicturesTest.cpp tests/PublisherTest.cpp
+  LIBS kitab_layouts kitab_base Qt6::Gui)
+target_compile_definitions(kitab_pictures_tests PRIVATE
+  KITAB_EDITION_DIR="${KITAB_EDITION_DIR}"
+  KITAB_BOOK_DIR="${KITAB_BOOK_DIR}"
+  KITAB_PICTURES_TOOL="$<TARGET_FILE:kitab-pictures>")
+add_dependencies(kitab_pictures_tests kitab_edition_blobs kitab-pictures)

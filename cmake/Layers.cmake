@@ -1,0 +1,145 @@
+# The layers of the program and which may include which: one table, checked
+# over every source file as part of the build (target kitab_layers), so that
+# an include across the rules fails the build, naming the rule it breaks.
+#
+# kitab_layer(NAME PATHS path... [USES layer...] [TESTS_USE layer...] RULE text)
+# A file belongs to the layer whose path is the longest start of its own.
+# It may include its own layer's files and those of the layers it USES; a
+# file under a tests/ folder may also include those of TESTS_USE.
+
+macro(kitab_layer name)
+  cmake_parse_arguments(L "" "RULE" "PATHS;USES;TESTS_USE" ${ARGN})
+  foreach(path IN LISTS L_PATHS)
+    list(APPEND kitab_layer_paths "${path}=${name}")
+  endforeach()
+  set(kitab_layer_${name}_uses ${L_USES})
+  set(kitab_layer_${name}_tests_use ${L_TESTS_USE})
+  set(kitab_layer_${name}_rule "${L_RULE}")
+endmacro()
+
+set(kitab_layer_paths "")
+
+# The platform layer: our stand-in for the toolkit the program was written for.
+kitab_layer(base PATHS platform/base
+  RULE "the platform's base stands below every other layer")
+kitab_layer(keyboard PATHS platform/keyboard
+  RULE "the platform layer knows no book and no window, and the keyboard layout needs nothing of it")
+kitab_layer(ui PATHS platform/ui USES base
+  RULE "the platform layer knows no book and no window")
+kitab_layer(richtext PATHS platform/richtext USES base
+  RULE "the platform layer knows no book and no window")
+kitab_layer(web PATHS platform/web USES base richtext
+  RULE "the platform layer knows no book and no window; the HTML view may use the font table of the rich text")
+
+# The book.
+kitab_layer(content PATHS content USES base
+  TESTS_USE richtext
+  RULE "the book's content stands on the platform's base alone: no Qt, no window")
+kitab_layer(layouts PATHS layouts
+  RULE "the layout tables are plain data, free of any layer")
+kitab_layer(widgets PATHS layouts/Widgets USES layouts base ui
+  RULE "a window's widgets come from its table and the platform's controls")
+
+# The windows, and the shell that creates and runs them.
+set(window_layers base keyboard ui richtext web content layouts widgets)
+kitab_layer(reader PATHS book USES ${window_layers}
+  TESTS_USE shell search viewer builder
+  RULE "a window knows no other window; the program unit wires what they share")
+kitab_layer(search PATHS search USES ${window_layers}
+  TESTS_USE shell reader viewer builder
+  RULE "a window knows no other window; the program unit wires what they share")
+kitab_layer(viewer PATHS html USES ${window_layers}
+  TESTS_USE shell reader search builder
+  RULE "a window knows no other window; the program unit wires what they share")
+kitab_layer(shell PATHS app USES ${window_layers} reader search viewer
+  TESTS_USE builder
+  RULE "the shell knows every window, and nothing of the builder")
+
+# Around the program.
+kitab_layer(builder PATHS tools USES base richtext layouts
+  RULE "the edition builder is no part of the program: it may use the platform's base, the RTF reader and the layout tables")
+kitab_layer(bench PATHS bench USES ${window_layers} reader search viewer shell builder
+  RULE "benchmarks drive the program's parts")
+kitab_layer(fuzz PATHS fuzz USES base richtext
+  RULE "the fuzz targets drive the platform's readers")
+
+# ---------------------------------------------------------------------------
+
+# The layer of a path from the project's root, or "" when it has none.
+function(kitab_layer_of path out)
+  set(best "")
+  set(bestLength 0)
+  foreach(entry IN LISTS kitab_layer_paths)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 prefix)
+    list(GET pair 1 layer)
+    string(LENGTH "${prefix}" length)
+    string(SUBSTRING "${path}" 0 ${length} start)
+    if(start STREQUAL prefix AND length GREATER bestLength)
+      string(SUBSTRING "${path}" ${length} 1 next)
+      if(next STREQUAL "/" OR next STREQUAL "." OR next STREQUAL "")
+        set(best ${layer})
+        set(bestLength ${length})
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+function(kitab_layer_sources out)
+  set(files "")
+  foreach(entry IN LISTS kitab_layer_paths)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 prefix)
+    if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/${prefix}")
+      file(GLOB_RECURSE found ${ARGN} "${PROJECT_SOURCE_DIR}/${prefix}/*.h" "${PROJECT_SOURCE_DIR}/${prefix}/*.cpp")
+      list(APPEND files ${found})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  # In the build: the check runs again whenever a source file changes, and
+  # every library of the program waits for it.
+  kitab_layer_sources(sources CONFIGURE_DEPENDS)
+  set(stamp "${CMAKE_BINARY_DIR}/layers.checked")
+  add_custom_command(
+    OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp}
+            -P "${CMAKE_CURRENT_LIST_FILE}"
+    DEPENDS "${CMAKE_CURRENT_LIST_FILE}" ${sources}
+    COMMENT "Checking the includes between layers"
+    VERBATIM)
+  add_custom_target(kitab_layers ALL DEPENDS "${stamp}")
+  return()
+endif()
+
+cmake_minimum_required(VERSION 3.25)
+kitab_layer_sources(sources)
+set(broken "")
+foreach(file IN LISTS sources)
+  file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${file}")
+  kitab_layer_of("${relative}" own)
+  set(allowed ${own} ${kitab_layer_${own}_uses})
+  if(relative MATCHES "/tests/")
+    list(APPEND allowed ${kitab_layer_${own}_tests_use})
+  endif()
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/[^\"]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
+    kitab_layer_of("${included}" theirs)
+    if(theirs STREQUAL "")
+      list(APPEND broken "${relative}: includes \"${included}\", which belongs to no layer of cmake/Layers.cmake")
+    elseif(NOT theirs IN_LIST allowed)
+      list(APPEND broken "${relative}: includes \"${included}\" of the ${theirs} layer, which the ${own} layer may not use: ${kitab_layer_${own}_rule}")
+    endif()
+  endforeach()
+endforeach()
+
+if(broken)
+  list(JOIN broken "\n" text)
+  message(FATAL_ERROR "Includes across the layers (cmake/Layers.cmake):\n${text}")
+endif()
+file(TOUCH "${STAMP}")

@@ -1,0 +1,40 @@
+#include "layouts/Widgets.h"
+
+#include "platform/base/Resources.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/HotSpot.h"
+
+#include <QPalette>
+#include <QString>
+
+namespace layouts {
+
+QRect bounds(const Rect& rect)
+{
+    return QRect(rect.left, rect.top, rect.width, rect.height);
+}
+
+void setUp(platform::Form& form, const Window& window, const platform::ResourceModule& module)
+{
+    form.setClientSize(window.client.width, window.client.height);
+    form.setPicture(module.bytes(window.picture.name, window.picture.type));
+}
+
+void place(QWidget& widget, const Spot& spot)
+{
+    widget.setObjectName(QString::fromUtf8(spot.name));
+    widget.setGeometry(bounds(spot.rect));
+    if (spot.colour) {
+        QPalette palette = widget.palette();
+        palette.setColor(QPalette::Base, platform::colorFromBgr(static_cast<int>(spot.colour->bgr)));
+        widget.setPalette(palette);
+    }
+}
+
+platform::HotSpot* hotSpot(platform::Form* form, const Spot& spot)
+{
+    return placed(new platform::HotSpot(form, bounds(spot.rect), spokenName(spot)), spot);
+}
+
+} // namespace layouts

@@ -1,4 +1,4 @@
 # The search run over the whole edition, with its results list, against two
 # floors it measures itself; the list's fill; memory over many runs.
 add_executable(bench_search search_bench.cpp)
-target_link_libraries(bench_search PRIVATE kitab_searchscan kitab_ui kitab_edition benchmark::benchmark)
+target_link_libraries(bench_search PRIVATE kitab_searchscan kitab_ui kitab_base kitab_edition benchmark::benchmark)

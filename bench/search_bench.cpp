@@ -16,13 +16,12 @@
 #include "content/Catalogue.h"
 #include "content/TemporaryFolder.h"
 #include "platform/base/Resources.h"
+#include "platform/base/Text.h"
 #include "platform/richtext/FileBytes.h"
 #include "platform/richtext/RichView.h"
 #include "platform/ui/Controls.h"
 #include "search/scan/BookScan.h"
 #include "tools/chapters/EditionFacts.h"
-
-#include <QString>
 
 #include <benchmark/benchmark.h>
 
@@ -41,11 +40,6 @@ namespace {
 // A rare word (2 hits), one of a few hundred (395), one of several
 // thousand (4,672).
 constexpr std::array<std::string_view, 3> words{edition::facts::kTwoChapterWord, "الفصل", "في"};
-
-std::u16string u16(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String();
-}
 
 std::span<const unsigned char> stored(int n)
 {
@@ -141,7 +135,7 @@ public:
     {
         list_.clear();
         std::vector<std::string> lines;
-        const int hits = search::scanBook(view_, u16(query),
+        const int hits = search::scanBook(platform::programModule(), view_, platform::utf16(query),
                                           [&](int chapter, std::span<const search::Hit> found) {
                                               const std::string line = std::string(query) + std::string(21, ' ')
                                                   + std::string(content::chapterTitle(chapter));
@@ -195,7 +189,7 @@ BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 void BM_RunAgainstFloors(benchmark::State& state)
 {
     const std::string_view word = words[std::size_t(state.range(0))];
-    const std::u16string query = u16(word);
+    const std::u16string query = platform::utf16(word);
     SearchRun run;
     run(word); // makes the folder
     const platform::PrivateFolder& folder = content::temporaryFolder();

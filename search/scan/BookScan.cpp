@@ -15,6 +15,13 @@ int scanBook(const platform::ResourceModule& edition, const platform::PrivateFol
     return scanChapters(edition, folder, view, query, onChapter);
 }
 
+int scanBook(const platform::ResourceModule& edition, richtext::RichView& view, const std::u16string& query,
+             const ChapterHits& onChapter)
+{
+    content::createFolderIfMissing();
+    return scanChapters(edition, content::temporaryFolder(), view, query, onChapter);
+}
+
 int scanChapters(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
                  richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter)
 {

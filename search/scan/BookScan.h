@@ -34,9 +34,10 @@ using ChapterHits = std::function<void(int chapter, std::span<const Hit> hits)>;
 int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
              richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter);
 
-// The program's own: the embedded edition (the executable links
-// kitab_edition) and the program's temporary folder, made by its own step.
-int scanBook(richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter);
+// The same in the program's own temporary folder, made by its own step; the
+// edition is the caller's (the search window passes its module).
+int scanBook(const platform::ResourceModule& edition, richtext::RichView& view, const std::u16string& query,
+             const ChapterHits& onChapter);
 
 // Extracts each chapter into 5.rtf in the folder (left there: chapter 10
 // after a whole scan), loads it into the view and reports its hits.

@@ -6,6 +6,8 @@
 #include "content/Catalogue.h"
 #include "content/Extraction.h"
 #include "content/TemporaryFolder.h"
+#include "platform/base/Resources.h"
+#include "platform/base/Text.h"
 #include "platform/base/tests/TestSupport.h"
 #include "search/scan/BookScan.h"
 #include "tools/chapters/EditionFacts.h"
@@ -22,11 +24,6 @@ using search::Hit;
 namespace facts = edition::facts;
 
 namespace {
-
-std::u16string u16(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String();
-}
 
 struct Word {
     std::string_view text;
@@ -57,7 +54,7 @@ class ScanEditionTest : public QObject {
 private slots:
     void initTestCase();
     void countsPerChapter();
-    void programsOwnFolderAndEdition();
+    void programsOwnFolder();
     void everyHitSelectsTheQueryInTheReadersView();
 
 private:
@@ -72,10 +69,9 @@ private:
 std::vector<Hit> ScanEditionTest::scan(std::string_view word)
 {
     std::vector<Hit> hits;
-    const int total = search::scanBook(platform::programModule(), folder, hidden, u16(word),
-                                       [&](int, std::span<const Hit> chapter) {
-                                           hits.insert(hits.end(), chapter.begin(), chapter.end());
-                                       });
+    const int total = search::scanBook(
+        platform::programModule(), folder, hidden, platform::utf16(word),
+        [&](int, std::span<const Hit> chapter) { hits.insert(hits.end(), chapter.begin(), chapter.end()); });
     if (total != int(hits.size()))
         qFatal("the count returned differs from the hits reported");
     return hits;
@@ -100,19 +96,21 @@ void ScanEditionTest::countsPerChapter()
     QCOMPARE(int(found[facts::kEveryChapterWord].size()), facts::kEveryChapterTotal);
 }
 
-// The overload without edition and folder: the program's, with its own
-// folder step (pointed at a scratch runtime folder, so that the test leaves
-// the real one alone).
-void ScanEditionTest::programsOwnFolderAndEdition()
+// The overload without a folder: the program's, with its own folder step
+// (pointed at a scratch runtime folder, so that the test leaves the real
+// one alone).
+void ScanEditionTest::programsOwnFolder()
 {
     const testsupport::ScratchDir runtime;
     const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().c_str());
     std::vector<Hit> hits;
-    const int total = search::scanBook(hidden, u16(facts::kEveryChapterWord), [&](int, std::span<const Hit> chapter) {
+    const auto collect = [&](int, std::span<const Hit> chapter) {
         hits.insert(hits.end(), chapter.begin(), chapter.end());
-    });
+    };
+    const int total =
+        search::scanBook(platform::programModule(), hidden, platform::utf16(facts::kEveryChapterWord), collect);
     const std::string file = content::chapterFilePath().string();
     const bool inRuntime = file.starts_with(runtime.path().string());
     const bool holdsChapter10 = testsupport::readFile(file)

@@ -24,8 +24,10 @@ kitab_layer(base PATHS platform/base
   RULE "the platform's base stands below every other layer")
 kitab_layer(keyboard PATHS platform/keyboard
   RULE "the platform layer knows no book and no window, and the keyboard layout needs nothing of it")
-kitab_layer(ui PATHS platform/ui USES base
+kitab_layer(ui PATHS platform/ui USES base x11
   RULE "the platform layer knows no book and no window")
+kitab_layer(x11 PATHS platform/ui/Display platform/ui/WindowManager
+  RULE "the platform layer knows no book and no window, and its talk with the X server needs nothing of the rest of it")
 kitab_layer(richtext PATHS platform/richtext USES base
   RULE "the platform layer knows no book and no window")
 kitab_layer(web PATHS platform/web USES base richtext
@@ -45,9 +47,12 @@ set(window_layers base keyboard ui richtext web content layouts widgets)
 kitab_layer(reader PATHS book USES ${window_layers}
   TESTS_USE shell search viewer builder
   RULE "a window knows no other window; the program unit wires what they share")
-kitab_layer(search PATHS search USES ${window_layers}
+kitab_layer(search PATHS search USES ${window_layers} scan
   TESTS_USE shell reader viewer builder
   RULE "a window knows no other window; the program unit wires what they share")
+kitab_layer(scan PATHS search/scan USES base richtext content
+  TESTS_USE builder
+  RULE "the search run's work on the book stands below the search window: the content and the platform's base and rich text, no window")
 kitab_layer(viewer PATHS html USES ${window_layers}
   TESTS_USE shell reader search builder
   RULE "a window knows no other window; the program unit wires what they share")
@@ -58,8 +63,10 @@ kitab_layer(shell PATHS app USES ${window_layers} reader search viewer
 # Around the program.
 kitab_layer(builder PATHS tools USES base richtext layouts
   RULE "the edition builder is no part of the program: it may use the platform's base, the RTF reader and the layout tables")
-kitab_layer(bench PATHS bench USES ${window_layers} reader search viewer shell builder
+kitab_layer(bench PATHS bench USES ${window_layers} reader search scan viewer shell builder
   RULE "benchmarks drive the program's parts")
+kitab_layer(publishing PATHS publishing USES ${window_layers} reader shell
+  RULE "the publisher's probe drives the program's windows as a test does, and is no part of the program")
 kitab_layer(fuzz PATHS fuzz USES base richtext
   RULE "the fuzz targets drive the platform's readers")
 

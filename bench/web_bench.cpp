@@ -1,10 +1,10 @@
 // The three information pages in the HTML view.
 
+#include "bench/WidgetsMain.h"
 #include "platform/web/HtmlView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QPixmap>
 
@@ -100,11 +100,5 @@ BENCHMARK(BM_NewViewToFirstPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithWidgets(argc, argv);
 }

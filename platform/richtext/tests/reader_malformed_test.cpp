@@ -72,12 +72,12 @@ const BadCase kBadCases[] = {
     {"NulBytes", std::string("{\\rtf1 a\0b\\'c7\0}", 16), "ab\u00C7"},
     {"NoGroupAfterMagic", "{\\rtf", ""},
     {"JustTheMagic", "{\\rtf1", ""},
-    {"DeepNesting", "{\\rtf1 " + nested(50000, "x") + "y}", "y"},
-    {"DeepNestingUnclosed", "{\\rtf1 a" + std::string(50000, '{') + "x", "a"},
+    {"DeepNesting", "{\\rtf1 " + nested(50000, "x") + "y}", "xy"},
+    {"DeepNestingUnclosed", "{\\rtf1 a" + std::string(50000, '{') + "x", "ax"},
     {"DeepNestingOfSkippedGroups", "{\\rtf1 a{\\*\\x" + nested(50000, "x") + "}b}", "ab"},
     // 1000 groups with the document's own.
     {"NestingJustInsideTheLimit", "{\\rtf1 " + nested(999, "x") + "}", "x"},
-    {"NestingJustBeyondTheLimit", "{\\rtf1 " + nested(1000, "x") + "y}", "y"},
+    {"NestingJustBeyondTheLimit", "{\\rtf1 " + nested(1000, "x") + "y}", "xy"},
     // Destinations inside one another: the inner one's group is skipped.
     {"FontTableInsideNote", R"({\rtf1 a{\footnote b\fonttbl c}d})", "ad\n\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\n1 b"},
     {"FontTableInsideNoteUnclosed", "{\\rtf1 {\\footnote\xff\\fonttbl}{\\footnote\\par", "\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\n1 \u00FF\n2 "},

@@ -4,6 +4,7 @@ kitab_gtest(reader_codepage_test SOURCES tests/reader_codepage_test.cpp LIBS kit
 kitab_gtest(reader_format_test SOURCES tests/reader_format_test.cpp LIBS kitab_richtext)
 kitab_gtest(reader_malformed_test SOURCES tests/reader_malformed_test.cpp LIBS kitab_richtext)
 kitab_gtest(reader_tokenizer_test SOURCES tests/reader_tokenizer_test.cpp LIBS kitab_richtext)
+kitab_gtest(reader_writers_test SOURCES tests/reader_writers_test.cpp LIBS kitab_richtext)
 
 # RTF from another word processor, made at test time.
 find_program(KITAB_SOFFICE NAMES soffice libreoffice)

@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlainCase{"TrailingLineEndKept", "a\r\n", "a\n"},
                       PlainCase{"BracesAreText", "{\\rt x}", "{\\rt x}"},
                       PlainCase{"LeadingSpaceIsNotRtf", " {\\rtf1 x}", " {\\rtf1 x}"},
+                      PlainCase{"ControlBytesLeftOut", std::string("a\x01\x00" "b\tc", 6), "ab\tc"},
                       PlainCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

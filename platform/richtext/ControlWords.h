@@ -127,7 +127,14 @@ constexpr ParamRange fixed(std::int32_t value) { return {value, value, value}; }
 
 } // namespace params
 
-// What a word acts on, by its place in the list above.
+struct ControlWordInfo {
+    std::string_view name;
+    ControlWord word = ControlWord::Unknown;
+    ParamRange range = {};
+    char16_t character = 0; // for ControlWord::Character
+};
+
+// What a word acts on, by its place among the ControlWord values.
 enum class WordGroup : std::uint8_t { Destination, Document, Font, Color, Character, Paragraph, Text };
 
 namespace control_words {
@@ -147,19 +154,6 @@ inline constexpr auto kGroups = [] {
     }
     return groups;
 }();
-
-} // namespace control_words
-
-constexpr WordGroup groupOf(ControlWord word) { return control_words::kGroups[std::size_t(word)]; }
-
-struct ControlWordInfo {
-    std::string_view name;
-    ControlWord word = ControlWord::Unknown;
-    ParamRange range = {};
-    char16_t character = 0; // for ControlWord::Character
-};
-
-namespace control_words {
 
 using Entry = ControlWordInfo;
 using W = ControlWord;
@@ -326,6 +320,8 @@ inline const RtfTokenizer::WordFilter& controlWordFilter(bool plainTextOnly)
 {
     return plainTextOnly ? control_words::kPlainTextWord : control_words::kAnyWord;
 }
+
+constexpr WordGroup groupOf(ControlWord word) { return control_words::kGroups[std::size_t(word)]; }
 
 // By name, with the key the tokenizer gave it (RtfTokenizer::wordKey).
 [[gnu::always_inline]] inline const ControlWordInfo& lookUpControlWord(std::string_view name, std::uint64_t key)

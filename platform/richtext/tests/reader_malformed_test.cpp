@@ -14,18 +14,8 @@ namespace {
 
 using test::utf8;
 
-struct BadCase {
-    const char* name;
-    std::string rtf;
-    const char* expected;
-};
-
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
-
-std::string nested(std::size_t depth, const std::string& inner)
-{
-    return std::string(depth, '{') + inner + std::string(depth, '}');
-}
+using test::nested;
+using test::TextCase;
 
 std::string repeated(std::size_t times, const std::string& piece)
 {
@@ -35,15 +25,15 @@ std::string repeated(std::size_t times, const std::string& piece)
     return out;
 }
 
-class Malformed : public ::testing::TestWithParam<BadCase> {};
+class Malformed : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(Malformed, ReadsWhatCanBeRead)
 {
-    const BadCase& c = GetParam();
+    const TextCase& c = GetParam();
     test::expectReads(c.rtf, c.expected);
 }
 
-const BadCase kBadCases[] = {
+const TextCase kBadCases[] = {
     {"ExtraClosingBracesEndTheDocument", R"({\rtf1 {a}}}b})", "a"},
     {"MissingClosingBraces", R"({\rtf1 {\b a{\i b)", "ab"},
     {"MissingBracesInsideNote", R"({\rtf1 a{\footnote {note)", "a\n\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\n1 note"},

@@ -12,28 +12,18 @@
 namespace richtext {
 namespace {
 
-struct WriterCase {
-    const char* name;
-    std::string rtf;
-    const char* expected; // UTF-8
-};
+using test::nested;
+using test::TextCase;
 
-void PrintTo(const WriterCase& c, std::ostream* os) { *os << c.name; }
-
-std::string nested(std::size_t depth, const std::string& inner)
-{
-    return std::string(depth, '{') + inner + std::string(depth, '}');
-}
-
-class WrittenElsewhere : public ::testing::TestWithParam<WriterCase> {};
+class WrittenElsewhere : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(WrittenElsewhere, GivesItsText)
 {
-    const WriterCase& c = GetParam();
+    const TextCase& c = GetParam();
     test::expectReads(c.rtf, c.expected);
 }
 
-const WriterCase kWriterCases[] = {
+const TextCase kWriterCases[] = {
     // \* marks a destination only where it opens a group.
     {"StarInsideGroupIsIgnored", R"({\rtf1 {\b\*\cs7 kept} after})", "kept after"},
     {"StarInsideGroupKeepsTheRest", R"({\rtf1 a{\b \*\unknownword b{c}d}e})", "abcde"},

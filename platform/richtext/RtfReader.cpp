@@ -150,7 +150,6 @@ struct Font {
     int charset = 1;       // DEFAULT_CHARSET until the table says otherwise
     int codePage = 0;      // \cpg, 0 = by charset
     int family = 0;
-    std::u16string name16; // while the entry is read
     std::string name;      // UTF-8
     // The table of its own code page, once text first needs it after the
     // entry; none while the document's decodes it.
@@ -161,15 +160,17 @@ struct Font {
     int ownCodePage() const { return codePage > 0 ? codePage : codePageOfCharset(charset); }
 };
 
-// Fonts by number: the small numbers word processors use by place, any
-// other by a keyed hash.
+// Fonts by number. Word processors number their fonts from 0 up, so most
+// numbers index a table, which grows with the count of fonts but never
+// beyond a few times it; the others are hashed.
 class FontIndex {
 public:
     explicit FontIndex(std::uint64_t seed) : far_(16, KeyedHash{seed}) {}
 
     void add(std::int32_t number, std::int32_t index)
     {
-        if (number >= 0 && number < kNearNumbers) {
+        ++count_;
+        if (number >= 0 && std::size_t(number) < std::max<std::size_t>(4096, 8 * count_)) {
             if (std::size_t(number) >= near_.size())
                 near_.resize(std::size_t(number) + 1, -1);
             near_[std::size_t(number)] = index;
@@ -178,19 +179,20 @@ public:
         }
     }
 
-    // -1 for none.
+    // -1 for none. A number hashed while the table was smaller stays in the
+    // hash until it is given again.
     std::int32_t find(std::int32_t number) const
     {
-        if (number >= 0 && std::size_t(number) < near_.size())
+        if (number >= 0 && std::size_t(number) < near_.size() && near_[std::size_t(number)] >= 0)
             return near_[std::size_t(number)];
-        if (number >= 0 && number < kNearNumbers)
+        if (far_.empty())
             return -1;
         const auto it = far_.find(number);
         return it == far_.end() ? -1 : it->second;
     }
 
 private:
-    static constexpr std::int32_t kNearNumbers = 4096;
+    std::size_t count_ = 0;
     std::vector<std::int32_t> near_;
     std::unordered_map<std::int32_t, std::int32_t, KeyedHash> far_;
 };
@@ -477,6 +479,7 @@ private:
     std::size_t fontEntryDepth_ = 0; // the stack depth its \f was read at
     bool fontEntryDone_ = false;
     std::u16string fontText_;        // decoded bytes of a name, reused
+    std::u16string fontName_;        // the entry's name so far
 
     struct Color {
         std::uint32_t rgb = 0;
@@ -1340,9 +1343,8 @@ void RtfParser::fontTableText(const char16_t* chars, std::size_t count)
     if (fontEntry_ < 0 || fontEntryDone_)
         return;
     const char16_t* nameEnd = std::find(chars, chars + count, u';');
-    std::u16string& name = fonts_[std::size_t(fontEntry_)].name16;
     if (rich_) // a font's name shows only in the formats
-        name.append(chars, std::min<std::size_t>(std::size_t(nameEnd - chars), kMaxFontName - std::min(kMaxFontName, name.size())));
+        fontName_.append(chars, std::min<std::size_t>(std::size_t(nameEnd - chars), kMaxFontName - std::min(kMaxFontName, fontName_.size())));
     if (nameEnd != chars + count) {
         finishFontEntry();
         fontEntryDone_ = true;
@@ -1355,10 +1357,9 @@ void RtfParser::finishFontEntry()
         return;
     Font& font = fonts_[std::size_t(fontEntry_)];
     if (rich_) {
-        trim(font.name16);
-        font.name = toUtf8(font.name16);
-        font.name16.clear();
-        font.name16.shrink_to_fit();
+        trim(fontName_);
+        font.name = toUtf8(fontName_);
+        fontName_.clear();
     }
     fontEntry_ = -1;
 }

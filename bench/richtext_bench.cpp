@@ -1,7 +1,6 @@
 // The reader on the largest chapter against the bare limit: one pass over
 // the same bytes that only turns \'xx escapes and plain bytes into text.
 
-#include "bench/ChapterBytes.h"
 #include "platform/richtext/CodePages.h"
 #include "platform/richtext/RtfReader.h"
 
@@ -9,10 +8,29 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+const std::string& chapter()
+{
+    static const std::string bytes = [] {
+        const std::string path = std::string(KITAB_EDITION_DIR) + "/inflated/trial2.rtf";
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::exit(1);
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }();
+    return bytes;
+}
 
 int hex(char c)
 {
@@ -64,7 +82,7 @@ std::u16string barePass(const std::string& in)
 
 void BM_BarePass(benchmark::State& state)
 {
-    const std::string& bytes = largestChapter();
+    const std::string& bytes = chapter();
     for (auto _ : state)
         benchmark::DoNotOptimize(barePass(bytes));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
@@ -72,7 +90,7 @@ void BM_BarePass(benchmark::State& state)
 
 void BM_ReadRtf(benchmark::State& state)
 {
-    const std::string& bytes = largestChapter();
+    const std::string& bytes = chapter();
     for (auto _ : state)
         benchmark::DoNotOptimize(richtext::readRtf(bytes));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
@@ -80,7 +98,7 @@ void BM_ReadRtf(benchmark::State& state)
 
 void BM_ReadRtfPlainText(benchmark::State& state)
 {
-    const std::string& bytes = largestChapter();
+    const std::string& bytes = chapter();
     for (auto _ : state)
         benchmark::DoNotOptimize(richtext::readRtfPlainText(bytes));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));

@@ -98,7 +98,7 @@ std::string fontTables(std::size_t size)
     return grown(size, "", [](int i) { return "{\\fonttbl" + fontEntry(i) + "}"; });
 }
 
-// As many fonts as there are bytes for, then one \ansicpg after another.
+// A font table of entry(0), entry(1) ... over half of `size`.
 std::string manyFonts(std::size_t size, const std::function<std::string(int)>& entry)
 {
     std::string table = "{\\fonttbl";
@@ -107,6 +107,7 @@ std::string manyFonts(std::size_t size, const std::function<std::string(int)>& e
     return table + "}";
 }
 
+// Fonts, then one \ansicpg after another.
 std::string codePageChanges(std::size_t size)
 {
     return grown(size, manyFonts(size, fontEntry),

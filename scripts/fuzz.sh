@@ -16,7 +16,9 @@ for t in $targets; do
   mkdir -p "$corpus"
   seeds=fuzz/seeds/$t
   [ -d "$seeds" ] || seeds=
+  dict=fuzz/dictionaries/$t.dict
+  [ -f "$dict" ] && dict=-dict=$dict || dict=
   echo "== $t for ${seconds}s"
   "build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$corpus" $seeds
+    -print_final_stats=1 $dict "$corpus" $seeds
 done

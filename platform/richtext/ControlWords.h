@@ -4,8 +4,10 @@
 
 #include "platform/richtext/RtfTokenizer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace richtext {
@@ -18,7 +20,7 @@ enum class ControlWord : std::uint8_t {
     ColorTable,
     Footnote,
     // Document
-    AnsiCodePage,
+    DocumentCodePage, // \ansicpgN, and the sets \mac, \pc, \pca name
     DefaultFont,
     // Fonts
     Font,
@@ -61,7 +63,6 @@ enum class ControlWord : std::uint8_t {
     LtrChars,
     Hidden,
     UnicodeSkip,     // \uc
-    Unicode,         // \u
     // Paragraph formats
     ParagraphDefault,
     RtlParagraph,
@@ -80,7 +81,8 @@ enum class ControlWord : std::uint8_t {
     SpaceAfter,
     LineSpacing,
     PageBreakBefore,
-    // Breaks and special characters
+    // Text: breaks and characters
+    Unicode,         // \u
     Paragraph,       // \par, \sect, \row
     Line,
     Tab,
@@ -90,20 +92,74 @@ enum class ControlWord : std::uint8_t {
     Character,       // a word that stands for one character
 };
 
+// What a word's number may be: its value when it has none, and the range
+// a given one is clamped to.
+struct ParamRange {
+    std::int32_t absent = 0;
+    std::int32_t min = std::numeric_limits<std::int32_t>::min();
+    std::int32_t max = std::numeric_limits<std::int32_t>::max();
+
+    std::int32_t of(const RtfTokenizer::Token& token) const
+    {
+        return token.hasParam ? std::clamp(token.param(), min, max) : absent;
+    }
+};
+
+namespace params {
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+inline constexpr ParamRange kToggle{1};               // \b on, \b0 off
+inline constexpr ParamRange kTwips{0, -31680, 31680}; // 22 inches, beyond any page
+inline constexpr ParamRange kSpacing{0, 0, 31680};
+inline constexpr ParamRange kFontSize{24, 1, 3276};   // half-points: 1638 pt at most
+inline constexpr ParamRange kAssocFontSize{0, 1, 3276}; // 0: none given
+inline constexpr ParamRange kRaise{6, -3276, 3276};
+inline constexpr ParamRange kExpandTwips{0, -32767, 32767};
+inline constexpr ParamRange kExpandQuarterPoints{0, -32767 / 5, 32767 / 5};
+inline constexpr ParamRange kColorComponent{0, 0, 255};
+inline constexpr ParamRange kColorIndex{0, 0, kMax};
+inline constexpr ParamRange kFontNumber{0, -1, kMax}; // a negative number names no font
+inline constexpr ParamRange kFallbackCount{0, 0, 255};
+
+// A word that stands for one value, whatever number it carries.
+constexpr ParamRange fixed(std::int32_t value) { return {value, value, value}; }
+
+} // namespace params
+
 struct ControlWordInfo {
+    std::string_view name;
     ControlWord word = ControlWord::Unknown;
+    ParamRange range = {};
     char16_t character = 0; // for ControlWord::Character
 };
 
+// What a word acts on, by its place among the ControlWord values.
+enum class WordGroup : std::uint8_t { Destination, Document, Font, Color, Character, Paragraph, Text };
+
 namespace control_words {
 
-struct Entry {
-    std::string_view name;
-    ControlWord word;
-    char16_t character = 0;
-};
+inline constexpr auto kGroups = [] {
+    using W = ControlWord;
+    std::array<WordGroup, std::size_t(W::Character) + 1> groups{};
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const W word = W(i);
+        groups[i] = word <= W::Footnote      ? WordGroup::Destination
+            : word <= W::DefaultFont         ? WordGroup::Document
+            : word <= W::FamilyBidi          ? WordGroup::Font
+            : word <= W::Blue                ? WordGroup::Color
+            : word <= W::UnicodeSkip         ? WordGroup::Character
+            : word <= W::PageBreakBefore     ? WordGroup::Paragraph
+                                             : WordGroup::Text;
+    }
+    return groups;
+}();
 
+using Entry = ControlWordInfo;
 using W = ControlWord;
+using namespace params;
+
+inline constexpr Entry kUnknown{};
 
 inline constexpr Entry kEntries[] = {
     // Groups that hold no shown text.
@@ -142,48 +198,55 @@ inline constexpr Entry kEntries[] = {
     {"do", W::SkipDestination}, {"passwordhash", W::SkipDestination},
     {"fonttbl", W::FontTable}, {"colortbl", W::ColorTable}, {"footnote", W::Footnote},
     // Document
-    {"ansicpg", W::AnsiCodePage}, {"deff", W::DefaultFont},
+    {"ansicpg", W::DocumentCodePage}, {"mac", W::DocumentCodePage, fixed(10000)},
+    {"pc", W::DocumentCodePage, fixed(437)}, {"pca", W::DocumentCodePage, fixed(850)},
+    {"deff", W::DefaultFont, kFontNumber},
     // Fonts
-    {"f", W::Font}, {"af", W::AssocFont}, {"fcharset", W::Charset}, {"cpg", W::CodePage},
-    {"fnil", W::FamilyNil}, {"froman", W::FamilyRoman}, {"fswiss", W::FamilySwiss},
-    {"fmodern", W::FamilyModern}, {"fscript", W::FamilyScript}, {"fdecor", W::FamilyDecor},
-    {"ftech", W::FamilyTech}, {"fbidi", W::FamilyBidi},
+    {"f", W::Font, kFontNumber}, {"af", W::AssocFont, kFontNumber}, {"fcharset", W::Charset},
+    {"cpg", W::CodePage}, {"fnil", W::FamilyNil}, {"froman", W::FamilyRoman},
+    {"fswiss", W::FamilySwiss}, {"fmodern", W::FamilyModern}, {"fscript", W::FamilyScript},
+    {"fdecor", W::FamilyDecor}, {"ftech", W::FamilyTech}, {"fbidi", W::FamilyBidi},
     // Colours
-    {"red", W::Red}, {"green", W::Green}, {"blue", W::Blue},
+    {"red", W::Red, kColorComponent}, {"green", W::Green, kColorComponent},
+    {"blue", W::Blue, kColorComponent},
     // Character formats
-    {"plain", W::Plain}, {"b", W::Bold}, {"i", W::Italic}, {"ab", W::AssocBold},
-    {"ai", W::AssocItalic}, {"ul", W::Underline}, {"uld", W::Underline},
-    {"uldash", W::Underline}, {"uldashd", W::Underline}, {"uldashdd", W::Underline},
-    {"uldb", W::Underline}, {"ulth", W::Underline}, {"ulw", W::Underline},
-    {"ulwave", W::Underline}, {"ulhwave", W::Underline}, {"ululdbwave", W::Underline},
-    {"ulthd", W::Underline}, {"ulthdash", W::Underline}, {"ulldash", W::Underline},
-    {"ulnone", W::UnderlineNone}, {"fs", W::FontSize}, {"afs", W::AssocFontSize},
-    {"cf", W::ColorIndex}, {"super", W::Super}, {"sub", W::Sub},
-    {"nosupersub", W::NoSuperSub}, {"up", W::Up}, {"dn", W::Down},
-    {"expndtw", W::ExpandTwips}, {"expnd", W::ExpandQuarterPoints},
+    {"plain", W::Plain}, {"b", W::Bold, kToggle}, {"i", W::Italic, kToggle},
+    {"ab", W::AssocBold, kToggle}, {"ai", W::AssocItalic, kToggle}, {"ul", W::Underline, kToggle},
+    {"uld", W::Underline, kToggle}, {"uldash", W::Underline, kToggle},
+    {"uldashd", W::Underline, kToggle}, {"uldashdd", W::Underline, kToggle},
+    {"uldb", W::Underline, kToggle}, {"ulth", W::Underline, kToggle}, {"ulw", W::Underline, kToggle},
+    {"ulwave", W::Underline, kToggle}, {"ulhwave", W::Underline, kToggle},
+    {"ululdbwave", W::Underline, kToggle}, {"ulthd", W::Underline, kToggle},
+    {"ulthdash", W::Underline, kToggle}, {"ulldash", W::Underline, kToggle},
+    {"ulnone", W::UnderlineNone}, {"fs", W::FontSize, kFontSize},
+    {"afs", W::AssocFontSize, kAssocFontSize}, {"cf", W::ColorIndex, kColorIndex},
+    {"super", W::Super, kToggle}, {"sub", W::Sub, kToggle}, {"nosupersub", W::NoSuperSub},
+    {"up", W::Up, kRaise}, {"dn", W::Down, kRaise}, {"expndtw", W::ExpandTwips, kExpandTwips},
+    {"expnd", W::ExpandQuarterPoints, kExpandQuarterPoints},
     {"rtlch", W::RtlChars}, {"ltrch", W::LtrChars},
-    {"hich", W::HighOrDoubleByte}, {"dbch", W::HighOrDoubleByte}, {"loch", W::LowAnsi}, {"v", W::Hidden},
-    {"uc", W::UnicodeSkip}, {"u", W::Unicode},
+    {"hich", W::HighOrDoubleByte}, {"dbch", W::HighOrDoubleByte}, {"loch", W::LowAnsi},
+    {"v", W::Hidden, kToggle}, {"uc", W::UnicodeSkip, kFallbackCount}, {"u", W::Unicode},
     // Paragraph formats
     {"pard", W::ParagraphDefault}, {"rtlpar", W::RtlParagraph}, {"ltrpar", W::LtrParagraph},
     {"ql", W::AlignLeft}, {"qr", W::AlignRight}, {"qc", W::AlignCenter},
     {"qj", W::AlignJustify}, {"qd", W::AlignJustify}, {"qk", W::AlignKashida},
-    {"li", W::LeftIndent}, {"ri", W::RightIndent}, {"fi", W::FirstIndent},
-    {"lin", W::LeadingIndent}, {"rin", W::TrailingIndent}, {"sb", W::SpaceBefore},
-    {"sa", W::SpaceAfter}, {"sl", W::LineSpacing}, {"pagebb", W::PageBreakBefore},
+    {"li", W::LeftIndent, kTwips}, {"ri", W::RightIndent, kTwips}, {"fi", W::FirstIndent, kTwips},
+    {"lin", W::LeadingIndent, kTwips}, {"rin", W::TrailingIndent, kTwips},
+    {"sb", W::SpaceBefore, kSpacing}, {"sa", W::SpaceAfter, kSpacing},
+    {"sl", W::LineSpacing, kTwips}, {"pagebb", W::PageBreakBefore, kToggle},
     // Breaks
     {"par", W::Paragraph}, {"sect", W::Paragraph}, {"row", W::Paragraph},
     {"nestrow", W::Paragraph}, {"line", W::Line}, {"tab", W::Tab}, {"cell", W::Cell},
     {"nestcell", W::Cell}, {"page", W::Page}, {"chftn", W::FootnoteMark},
     // Characters
-    {"emdash", W::Character, u'\u2014'}, {"endash", W::Character, u'\u2013'},
-    {"emspace", W::Character, u'\u2003'}, {"enspace", W::Character, u'\u2002'},
-    {"qmspace", W::Character, u'\u2005'}, {"bullet", W::Character, u'\u2022'},
-    {"lquote", W::Character, u'\u2018'}, {"rquote", W::Character, u'\u2019'},
-    {"ldblquote", W::Character, u'\u201C'}, {"rdblquote", W::Character, u'\u201D'},
-    {"zwj", W::Character, u'\u200D'}, {"zwnj", W::Character, u'\u200C'},
-    {"ltrmark", W::Character, u'\u200E'}, {"rtlmark", W::Character, u'\u200F'},
-    {"zwbo", W::Character, u'\u200B'}, {"zwnbo", W::Character, u'\uFEFF'},
+    {"emdash", W::Character, {}, u'\u2014'}, {"endash", W::Character, {}, u'\u2013'},
+    {"emspace", W::Character, {}, u'\u2003'}, {"enspace", W::Character, {}, u'\u2002'},
+    {"qmspace", W::Character, {}, u'\u2005'}, {"bullet", W::Character, {}, u'\u2022'},
+    {"lquote", W::Character, {}, u'\u2018'}, {"rquote", W::Character, {}, u'\u2019'},
+    {"ldblquote", W::Character, {}, u'\u201C'}, {"rdblquote", W::Character, {}, u'\u201D'},
+    {"zwj", W::Character, {}, u'\u200D'}, {"zwnj", W::Character, {}, u'\u200C'},
+    {"ltrmark", W::Character, {}, u'\u200E'}, {"rtlmark", W::Character, {}, u'\u200F'},
+    {"zwbo", W::Character, {}, u'\u200B'}, {"zwnbo", W::Character, {}, u'\uFEFF'},
 };
 
 // Open addressing over a power-of-two table; built once, read only. A slot
@@ -226,7 +289,7 @@ constexpr bool changesPlainText(ControlWord word)
 {
     switch (word) {
     case ControlWord::SkipDestination: case ControlWord::FontTable: case ControlWord::ColorTable:
-    case ControlWord::Footnote: case ControlWord::AnsiCodePage: case ControlWord::DefaultFont:
+    case ControlWord::Footnote: case ControlWord::DocumentCodePage: case ControlWord::DefaultFont:
     case ControlWord::Font: case ControlWord::AssocFont: case ControlWord::Charset:
     case ControlWord::CodePage: case ControlWord::Plain: case ControlWord::RtlChars:
     case ControlWord::LtrChars: case ControlWord::HighOrDoubleByte: case ControlWord::LowAnsi:
@@ -258,25 +321,27 @@ inline const RtfTokenizer::WordFilter& controlWordFilter(bool plainTextOnly)
     return plainTextOnly ? control_words::kPlainTextWord : control_words::kAnyWord;
 }
 
+constexpr WordGroup groupOf(ControlWord word) { return control_words::kGroups[std::size_t(word)]; }
+
 // By name, with the key the tokenizer gave it (RtfTokenizer::wordKey).
-[[gnu::always_inline]] inline ControlWordInfo lookUpControlWord(std::string_view name, std::uint64_t key)
+[[gnu::always_inline]] inline const ControlWordInfo& lookUpControlWord(std::string_view name, std::uint64_t key)
 {
     if (name.size() > RtfTokenizer::kMaxWordLength)
-        return {};
+        return control_words::kUnknown;
     std::size_t slot = control_words::slotOf(key, name.size());
     while (control_words::kTable.slots[slot].entry >= 0) {
         const control_words::Slot& s = control_words::kTable.slots[slot];
         if (s.key == key && s.length == name.size()) {
             const control_words::Entry& entry = control_words::kEntries[std::size_t(s.entry)];
             if (name.size() <= 8 || entry.name.substr(8) == name.substr(8))
-                return {entry.word, entry.character};
+                return entry;
         }
         slot = (slot + 1) & (control_words::kSlots - 1);
     }
-    return {};
+    return control_words::kUnknown;
 }
 
-inline ControlWordInfo lookUpControlWord(std::string_view name)
+inline const ControlWordInfo& lookUpControlWord(std::string_view name)
 {
     return lookUpControlWord(name, RtfTokenizer::wordKey(name));
 }

@@ -1,5 +1,6 @@
 #include "platform/richtext/RtfReader.h"
 
+#include "platform/base/Text.h"
 #include "platform/richtext/CodePages.h"
 #include "platform/richtext/ControlWords.h"
 #include "platform/richtext/FileBytes.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -19,16 +21,24 @@ namespace {
 using Token = RtfTokenizer::Token;
 using Kind = RtfTokenizer::Kind;
 
-// Deeper groups are skipped whole; the state stack never grows beyond this.
+// The state stack never grows beyond this; deeper groups are read with
+// the state of the deepest one kept.
 constexpr std::size_t kMaxDepth = 1000;
 
 constexpr int kFallbackCodePage = 1252;
 constexpr int kPlainTextCodePage = 1256;
 
+// Every format holds its font's name, so a longer name is cut here: no
+// face has one, and memory stays in proportion to the input.
+constexpr std::size_t kMaxFontName = 255;
+
 // Characters QTextDocument::toPlainText() would give back differently are
-// stored as it gives them, so that the model's text is the view's.
+// stored as it gives them, so that the model's text is the view's. A
+// control character other than tab and the line ends gives 0: nothing.
 constexpr char16_t forView(char16_t c)
 {
+    if (c < 0x20)
+        return c == u'\t' ? c : (c == u'\n' || c == u'\r') ? u'\n' : 0;
     switch (c) {
     case u'\u00A0': return u' ';
     case u'\u2028':
@@ -42,39 +52,150 @@ constexpr char16_t forView(char16_t c)
 // A 256-entry decode table: ASCII as itself, the upper half by code page.
 using DecodeTable = std::array<char16_t, 256>;
 
+// One table for each code page that has one and one for all others, each
+// made when first asked for.
 class DecodeTables {
 public:
-    const DecodeTable* forCodePage(int codePage)
+    const DecodeTable& forCodePage(int codePage)
     {
-        for (const auto& [page, table] : tables_)
-            if (page == codePage)
-                return table.get();
-        auto table = std::make_unique<DecodeTable>();
-        const char16_t* upper = codePageUpperHalf(codePage);
-        for (int b = 0; b < 256; ++b) {
-            char16_t c;
-            if (b < 0x80)
-                c = char16_t(b);
-            else
-                c = upper ? upper[b - 0x80] : u'\uFFFD';
-            (*table)[std::size_t(b)] = forView(c);
+        std::unique_ptr<DecodeTable>& table = tables_[std::size_t(codePageIndex(codePage))];
+        if (!table) {
+            table = std::make_unique<DecodeTable>();
+            const char16_t* upper = codePageUpperHalf(codePage);
+            for (int b = 0; b < 256; ++b)
+                (*table)[std::size_t(b)] = forView(b < 0x80 ? char16_t(b) : upper ? upper[b - 0x80] : u'\uFFFD');
         }
-        tables_.emplace_back(codePage, std::move(table));
-        return tables_.back().second.get();
+        return *table;
     }
 
 private:
-    std::vector<std::pair<int, std::unique_ptr<DecodeTable>>> tables_;
+    std::array<std::unique_ptr<DecodeTable>, kCodePageTables + 1> tables_;
 };
+
+// Control characters decode to 0 and are taken out again: seldom, so out
+// of the loop's way.
+[[gnu::noinline]] void eraseZeros(std::u16string& out, std::size_t from)
+{
+    out.erase(std::remove(out.begin() + std::ptrdiff_t(from), out.end(), u'\0'), out.end());
+}
+
+// Appends the characters of `count` bytes (byteAt(i) gives byte i) to
+// `out`, all but those that give nothing.
+template <typename ByteAt>
+[[gnu::always_inline]] inline void decodeInto(std::u16string& out, const DecodeTable& table, std::size_t count, ByteAt byteAt)
+{
+    const std::size_t old = out.size();
+    out.resize(old + count);
+    char16_t* const begin = out.data() + old;
+    bool dropped = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        begin[i] = table[byteAt(i)];
+        dropped |= begin[i] == 0;
+    }
+    if (dropped)
+        eraseZeros(out, old);
+}
+
+// How a character takes its run's properties. Right-to-left scripts
+// (Hebrew, Arabic, Syriac, Thaana and the others from U+0590 to U+08FF,
+// and the presentation forms) take the associated ones; weak and neutral
+// characters (digits, spaces, punctuation, symbols, marks) go with the
+// strong character before them; every other letter takes the ordinary.
+enum class Script : std::uint8_t { Weak, Other, RightToLeft };
+
+constexpr Script scriptOf(char16_t c)
+{
+    if (c < 0x80)
+        return unsigned((c | 0x20) - 'a') < 26u ? Script::Other : Script::Weak;
+    if (c < 0x590) {
+        const bool letter = (c >= 0xC0 && c != 0xD7 && c != 0xF7 && (c < 0x2B9 || c >= 0x370)) || c == 0xAA
+            || c == 0xB5 || c == 0xBA;
+        return letter ? Script::Other : Script::Weak;
+    }
+    if (c < 0x900) {
+        const bool digit = (c >= 0x660 && c <= 0x66C) || (c >= 0x6F0 && c <= 0x6F9);
+        return digit ? Script::Weak : Script::RightToLeft;
+    }
+    if ((c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE))
+        return Script::RightToLeft;
+    const bool weak = (c >= 0x2000 && c < 0x2C00) || (c >= 0x3000 && c < 0x3040) || (c >= 0xD800 && c < 0xE000)
+        || (c >= 0xFE00 && c < 0xFE70) || c == 0xFEFF || (c >= 0xFF00 && c < 0xFF21) || c >= 0xFFF0;
+    return weak ? Script::Weak : Script::Other;
+}
+
+// A hash keyed by a seed of each reader's own, so that no choice of keys in
+// the input (font numbers, formats) piles them into one bucket.
+struct KeyedHash {
+    std::uint64_t seed = 0;
+
+    static std::uint64_t mix(std::uint64_t z)
+    {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+    std::size_t operator()(std::int32_t key) const { return std::size_t(mix(std::uint32_t(key) ^ seed)); }
+};
+
+// Unknown to whoever wrote the input: where this reader lies and when it
+// began.
+std::uint64_t seedFor(const void* reader)
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return KeyedHash::mix(reinterpret_cast<std::uintptr_t>(reader) ^ std::uint64_t(now));
+}
 
 struct Font {
     std::int32_t number = 0;
     int charset = 1;       // DEFAULT_CHARSET until the table says otherwise
     int codePage = 0;      // \cpg, 0 = by charset
     int family = 0;
-    const DecodeTable* decode = nullptr; // by codePage or charset, else the document's
-    std::u16string name16;
     std::string name;      // UTF-8
+    // The table of its own code page, once text first needs it after the
+    // entry; none while the document's decodes it.
+    const DecodeTable* decode = nullptr;
+    bool resolved = false;
+
+    // Its own code page, or 0 for the document's.
+    int ownCodePage() const { return codePage > 0 ? codePage : codePageOfCharset(charset); }
+};
+
+// Fonts by number. Word processors number their fonts from 0 up, so most
+// numbers index a table, which grows with the count of fonts but never
+// beyond a few times it; the others are hashed.
+class FontIndex {
+public:
+    explicit FontIndex(std::uint64_t seed) : far_(16, KeyedHash{seed}) {}
+
+    void add(std::int32_t number, std::int32_t index)
+    {
+        ++count_;
+        if (number >= 0 && std::size_t(number) < std::max<std::size_t>(4096, 8 * count_)) {
+            if (std::size_t(number) >= near_.size())
+                near_.resize(std::size_t(number) + 1, -1);
+            near_[std::size_t(number)] = index;
+        } else {
+            far_[number] = index;
+        }
+    }
+
+    // -1 for none. A number hashed while the table was smaller stays in the
+    // hash until it is given again.
+    std::int32_t find(std::int32_t number) const
+    {
+        if (number >= 0 && std::size_t(number) < near_.size() && near_[std::size_t(number)] >= 0)
+            return near_[std::size_t(number)];
+        if (far_.empty())
+            return -1;
+        const auto it = far_.find(number);
+        return it == far_.end() ? -1 : it->second;
+    }
+
+private:
+    std::size_t count_ = 0;
+    std::vector<std::int32_t> near_;
+    std::unordered_map<std::int32_t, std::int32_t, KeyedHash> far_;
 };
 
 struct CharState {
@@ -94,6 +215,8 @@ struct CharState {
     std::int32_t expand = 0;
     std::int32_t color = 0;
     std::int32_t unicodeSkip = 1;
+
+    bool operator==(const CharState&) const = default;
 };
 
 struct ParaState {
@@ -109,9 +232,11 @@ struct Frame {
     CharState chars;
     ParaState para;
     Destination destination = Destination::Body;
-    // By the picked font; none when a font word changed it, worked out when
-    // text comes (every run names its fonts several times over).
+    // The table the picked font decodes by, worked out when text comes
+    // (every run names its fonts several times over): none after a font
+    // word, stale when the fonts or the document's code page changed since.
     const DecodeTable* decode = nullptr;
+    std::uint64_t fontsGeneration = 0;
 };
 
 // The key a run's format is interned by: the resolved state, with the font
@@ -132,16 +257,25 @@ struct FormatKey {
 };
 
 struct FormatKeyHash {
+    KeyedHash keyed;
+
     std::size_t operator()(const FormatKey& k) const
     {
-        std::size_t h = std::size_t(k.font) * 0x9E3779B1u;
-        h ^= std::size_t(k.halfPoints) * 0x85EBCA6Bu + (h << 6);
-        h ^= std::size_t(k.color) * 0xC2B2AE35u + (h >> 2);
-        h ^= std::size_t(k.raise * 31 + k.expand) + (h << 3);
-        h ^= std::size_t(k.bold | k.italic << 1 | k.underline << 2 | k.rtl << 3
-                         | int(k.verticalAlign) << 4);
-        return h;
+        const std::uint64_t a = std::uint64_t(std::uint32_t(k.font)) << 32 | std::uint32_t(k.halfPoints);
+        const std::uint64_t b = std::uint64_t(std::uint32_t(k.color)) << 32 | std::uint32_t(k.expand);
+        const std::uint64_t c = std::uint64_t(std::uint32_t(k.raise)) << 8
+            | unsigned(k.bold | k.italic << 1 | k.underline << 2 | k.rtl << 3 | int(k.verticalAlign) << 4);
+        return std::size_t(KeyedHash::mix(KeyedHash::mix(KeyedHash::mix(a ^ keyed.seed) ^ b) ^ c));
     }
+};
+
+// The formats text takes in one state: one for characters of other
+// scripts, one for those of right-to-left scripts. Each is interned when
+// a character first takes it, so that the document holds only those used.
+struct ScriptFormats {
+    std::array<FormatKey, 2> keys{};
+    std::array<std::int32_t, 2> index = {-1, -1};
+    bool split = false; // the two differ
 };
 
 // One text stream with its runs and paragraphs: the body, or the notes.
@@ -155,46 +289,15 @@ struct Sink {
     bool separatorPending = false;
     bool breakThis = false; // the open paragraph begins a new page
     bool breakNext = false; // so does the one after it
+    // The script of the open paragraph's last strong character (Weak: none
+    // yet), as far as the text before `strongKnownTo` tells; the rest is
+    // looked at only when a run needs it.
+    Script lastStrong = Script::Weak;
+    std::int32_t strongKnownTo = 0;
 
     std::int32_t size() const { return std::int32_t(text.size()); }
     bool paragraphEmpty() const { return separatorPending || size() == paragraphStart; }
 };
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-std::string toUtf8(const std::u16string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        appendUtf8(out, c);
-    }
-    return out;
-}
 
 void trim(std::u16string& s)
 {
@@ -206,18 +309,39 @@ void trim(std::u16string& s)
     s.erase(0, lead);
 }
 
-std::u16string numberText(std::int32_t number);
+// The character of \uN: negative numbers count from 65536, as 16-bit
+// writers give them.
+char16_t unicodeCharacter(std::int32_t value)
+{
+    const std::int32_t v = value < 0 ? value + 65536 : value;
+    return (v >= 0 && v <= 0xFFFF) ? char16_t(v) : u'\uFFFD';
+}
+
+std::u16string numberText(std::int32_t number)
+{
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%d", int(number));
+    return std::u16string(digits, digits + n);
+}
+
+// The font a run's direction picks: the associated font in a right-to-left
+// run (when one was given), the ordinary font otherwise. It decodes the
+// run's bytes.
+std::int32_t pickedFont(const CharState& c)
+{
+    return (c.rtl && c.assocFont >= 0) ? c.assocFont : c.font;
+}
 
 class RtfParser {
 public:
     RtfParser(std::string_view input, bool rich)
-        : tokens_(input), rich_(rich), filter_(controlWordFilter(!rich))
+        : input_(input), tokens_(input), rich_(rich), filter_(controlWordFilter(!rich)), seed_(seedFor(this)),
+          fontIndex_(seed_), formatIndex_(16, FormatKeyHash{KeyedHash{seed_}})
     {
         body_.text.reserve(input.size() / 8);
         stack_.reserve(64);
         stack_.emplace_back();
-        documentDecode_ = decode_.forCodePage(kFallbackCodePage);
-        stack_.back().decode = documentDecode_;
+        documentDecode_ = &decode_.forCodePage(kFallbackCodePage);
     }
 
     void run();
@@ -233,33 +357,59 @@ private:
             && !f.chars.hidden;
     }
 
+    // Groups
     void groupStart();
     void groupEnd();
     void skipRestOfGroup();
+    bool starOpensGroup() const;
+    void openDestination(Destination destination);
+
+    // Words, by where they stand and what they change
     void word(const Token& token);
+    void bodyWord(const ControlWordInfo& info, WordGroup group, std::int32_t value);
+    void destinationWord(ControlWord word);
+    void textWord(const ControlWordInfo& info, std::int32_t value);
+    void documentWord(ControlWord word, std::int32_t value);
+    void paragraphWord(ControlWord word, std::int32_t value);
+    bool characterWord(ControlWord word, std::int32_t value);
     void symbol(char c);
     void text(std::string_view bytes);
     void hex(std::string_view escapes);
+    template <typename ByteAt>
+    void decodedText(std::size_t count, ByteAt byteAt);
+    template <typename ByteAt>
+    void otherText(std::size_t count, ByteAt byteAt);
 
     // Output
     void writePendingSeparator(Sink& sink);
     void beginContent();
     void emit(char16_t c);
-    void emitNumber(std::int32_t number, bool superscript);
+    void emitMark(std::int32_t number);
     void closeParagraph(Sink& sink);
     void finishSink(Sink& sink);
-    std::int32_t formatIndex(bool superscript);
+    void addText(Sink& sink, std::int32_t start);
+    void addRuns(Sink& sink, std::int32_t start, ScriptFormats& formats);
     void addRun(Sink& sink, std::int32_t start, std::int32_t length, std::int32_t format);
+    ScriptFormats formatsOf(const CharState& c, bool superscript) const;
+    ScriptFormats& currentFormats();
+    std::int32_t formatFor(ScriptFormats& formats, Script script);
+    std::int32_t intern(const FormatKey& key);
+    std::int32_t intern(const CharFormat& format);
+    ParagraphFormat resolvedParagraph(const ParaState& para) const;
 
-    // Fonts and colours
-    const Font* fontByNumber(std::int32_t number) const;
-    void updateDecode(Frame& frame);
+    // Fonts, code pages and colours
+    Font* fontByNumber(std::int32_t number);
+    std::int32_t fontPlace(std::int32_t number) const;
     const DecodeTable& decodeOf(Frame& frame);
-    void resolveCodePages();
-    void fontTableWord(ControlWord word, std::int32_t param);
+    void resolveDecode(Frame& frame);
+    const DecodeTable& fontNameDecode();
+    void setDocumentCodePage(int codePage);
+    void fontTableWord(ControlWord word, std::int32_t value);
+    void startFontEntry(std::int32_t number);
     void fontTableText(const char16_t* chars, std::size_t count);
     void finishFontEntry();
     void finishFontTable();
+    void colorTableWord(ControlWord word, std::int32_t value);
     void colorTableText(std::string_view bytes);
 
     // Footnotes
@@ -268,22 +418,33 @@ private:
     void footnoteEnd();
     void insertNoteNumber(const Footnote& note);
 
-    ParagraphFormat resolvedParagraph(const ParaState& para) const;
+    // The notes below the body
+    void appendNotes();
+    std::int32_t ruleFormat();
+    Paragraph ruleParagraph(std::int32_t start) const;
 
+    const std::string_view input_;
     RtfTokenizer tokens_;
     const bool rich_;
     const RtfTokenizer::WordFilter& filter_; // the words this reader acts on
+    const std::uint64_t seed_;
     std::vector<Frame> stack_;
+    std::size_t overflow_ = 0;       // open groups past the depth limit
+    std::size_t lastGroupStart_ = 0; // input position after the last '{'
     DecodeTables decode_;
-    int documentCodePage_ = kFallbackCodePage;
+    const DecodeTable* documentDecode_ = nullptr;
+    // Counts changes of the fonts and of the document's code page: tables
+    // and formats worked out under an earlier count are stale.
+    std::uint64_t fontsGeneration_ = 1;
     std::int32_t defaultFont_ = -1;
 
     std::vector<Font> fonts_;
-    std::vector<std::int32_t> fontIndex_; // by number, -1 for none
-    std::unordered_map<std::int32_t, std::int32_t> farFontIndex_;
-    Font* fontEntry_ = nullptr;  // the entry being read, or none
+    FontIndex fontIndex_;
+    std::int32_t fontEntry_ = -1;    // the entry being read, or none
     std::size_t fontEntryDepth_ = 0; // the stack depth its \f was read at
     bool fontEntryDone_ = false;
+    std::u16string fontText_;        // decoded bytes of a name, reused
+    std::u16string fontName_;        // the entry's name so far
 
     struct Color {
         std::uint32_t rgb = 0;
@@ -293,9 +454,9 @@ private:
     Color colorEntry_;
 
     bool done_ = false;
-    const DecodeTable* documentDecode_ = nullptr;
     bool assocForOtherScripts_ = false;
     std::int32_t skipCount_ = 0; // \uc fallback characters still to skip
+    std::u16string firstText_;   // text that opens a paragraph or a note, reused
 
     Sink body_;
     Sink notes_;
@@ -308,7 +469,11 @@ private:
     std::vector<CharFormat> formats_;
     std::unordered_map<FormatKey, std::int32_t, FormatKeyHash> formatIndex_;
     bool formatDirty_ = true;
-    std::int32_t currentFormat_ = 0;
+    ScriptFormats currentFormats_;
+    // What currentFormats_ were made from.
+    CharState formatsState_;
+    std::uint64_t formatsFontsGeneration_ = 0;
+    std::size_t formatsColors_ = 0;
 };
 
 void RtfParser::run()
@@ -317,6 +482,7 @@ void RtfParser::run()
     Token t = tokens_.next();
     if (t.kind != Kind::GroupStart)
         return;
+    lastGroupStart_ = tokens_.position();
     // While fallback characters are being skipped every word counts, so
     // none may be stepped over unseen.
     while (!done_) {
@@ -361,8 +527,9 @@ void RtfParser::run()
 
 void RtfParser::groupStart()
 {
-    if (stack_.size() >= kMaxDepth) {
-        tokens_.skipGroup();
+    lastGroupStart_ = tokens_.position();
+    if (overflow_ > 0 || stack_.size() >= kMaxDepth) {
+        ++overflow_;
         return;
     }
     stack_.push_back(stack_.back());
@@ -370,6 +537,10 @@ void RtfParser::groupStart()
 
 void RtfParser::groupEnd()
 {
+    if (overflow_ > 0) {
+        --overflow_;
+        return;
+    }
     if (stack_.size() == 1)
         return; // the document's own group stays to the end
     const Destination leaving = top().destination;
@@ -393,6 +564,36 @@ void RtfParser::skipRestOfGroup()
         groupEnd();
 }
 
+// Whether the \* just read follows the '{' of its group, with at most line
+// ends between them.
+bool RtfParser::starOpensGroup() const
+{
+    std::size_t at = tokens_.position() - 2;
+    while (at > lastGroupStart_ && (input_[at - 1] == '\r' || input_[at - 1] == '\n' || input_[at - 1] == '\0'))
+        --at;
+    return at == lastGroupStart_;
+}
+
+// A destination opens only from the body: one inside another (a note
+// inside a note, a font table inside a note) does not show, and its group
+// is skipped, so that every destination ends where it began. Past the
+// depth limit no group has a state of its own to open one in.
+void RtfParser::openDestination(Destination destination)
+{
+    Frame& f = top();
+    if (f.destination != Destination::Body || overflow_ > 0) {
+        skipRestOfGroup();
+        return;
+    }
+    f.destination = destination;
+    switch (destination) {
+    case Destination::FontTable: fontEntry_ = -1; break;
+    case Destination::ColorTable: colorEntry_ = {}; break;
+    case Destination::Note: footnoteStart(); break;
+    case Destination::Body: break;
+    }
+}
+
 ParagraphFormat RtfParser::resolvedParagraph(const ParaState& para) const
 {
     ParagraphFormat out = para.format;
@@ -405,264 +606,254 @@ ParagraphFormat RtfParser::resolvedParagraph(const ParaState& para) const
     return out;
 }
 
-inline const Font* RtfParser::fontByNumber(std::int32_t number) const
+inline std::int32_t RtfParser::fontPlace(std::int32_t number) const
 {
-    if (number < 0)
-        return nullptr;
-    if (std::size_t(number) < fontIndex_.size()) {
-        const std::int32_t i = fontIndex_[std::size_t(number)];
-        return i >= 0 ? &fonts_[std::size_t(i)] : nullptr;
-    }
-    const auto it = farFontIndex_.find(number);
-    return it == farFontIndex_.end() ? nullptr : &fonts_[std::size_t(it->second)];
+    return number < 0 ? -1 : fontIndex_.find(number);
 }
 
-// The font a run's direction picks: the associated font in a right-to-left
-// run (when one was given), the ordinary font otherwise. It decodes the
-// run's bytes and names its face.
-static std::int32_t pickedFont(const CharState& c)
+inline Font* RtfParser::fontByNumber(std::int32_t number)
 {
-    return (c.rtl && c.assocFont >= 0) ? c.assocFont : c.font;
-}
-
-inline void RtfParser::updateDecode(Frame& frame)
-{
-    const Font* font = fontByNumber(pickedFont(frame.chars));
-    frame.decode = font ? font->decode : documentDecode_;
+    const std::int32_t place = fontPlace(number);
+    return place >= 0 ? &fonts_[std::size_t(place)] : nullptr;
 }
 
 inline const DecodeTable& RtfParser::decodeOf(Frame& frame)
 {
-    if (!frame.decode)
-        updateDecode(frame);
+    if (!frame.decode || frame.fontsGeneration != fontsGeneration_)
+        resolveDecode(frame);
     return *frame.decode;
 }
 
-void RtfParser::resolveCodePages()
+void RtfParser::resolveDecode(Frame& frame)
 {
-    documentDecode_ = decode_.forCodePage(documentCodePage_);
-    for (Font& font : fonts_) {
-        int codePage = documentCodePage_;
-        if (font.codePage > 0)
-            codePage = font.codePage;
-        else if (const int byCharset = codePageOfCharset(font.charset))
-            codePage = byCharset;
-        font.decode = decode_.forCodePage(codePage);
+    Font* font = fontByNumber(pickedFont(frame.chars));
+    if (font && !font->resolved) {
+        const int codePage = font->ownCodePage();
+        font->decode = codePage ? &decode_.forCodePage(codePage) : nullptr;
+        font->resolved = true;
     }
-    for (Frame& frame : stack_)
-        updateDecode(frame);
+    frame.decode = font && font->decode ? font->decode : documentDecode_;
+    frame.fontsGeneration = fontsGeneration_;
+}
+
+// A font's name decodes by the entry's own code page, as far as it is known.
+const DecodeTable& RtfParser::fontNameDecode()
+{
+    const int codePage = fontEntry_ >= 0 ? fonts_[std::size_t(fontEntry_)].ownCodePage() : 0;
+    return codePage ? decode_.forCodePage(codePage) : *documentDecode_;
+}
+
+void RtfParser::setDocumentCodePage(int codePage)
+{
+    documentDecode_ = &decode_.forCodePage(codePage);
+    ++fontsGeneration_;
 }
 
 void RtfParser::word(const Token& t)
 {
-    const ControlWordInfo info = lookUpControlWord(t.text, t.key);
+    const ControlWordInfo& info = lookUpControlWord(t.text, t.key);
     if (info.word == ControlWord::Unknown)
         return;
-    const std::int32_t param = t.param();
-    const bool on = !t.hasParam || param != 0;
+    // Past the depth limit the deepest kept group's state holds: only
+    // text and the groups that hold none count.
+    const WordGroup group = groupOf(info.word);
+    if (overflow_ > 0 && group != WordGroup::Text && group != WordGroup::Destination)
+        return;
+    const std::int32_t value = info.range.of(t);
+    switch (top().destination) {
+    case Destination::FontTable: fontTableWord(info.word, value); return;
+    case Destination::ColorTable: colorTableWord(info.word, value); return;
+    case Destination::Body:
+    case Destination::Note: bodyWord(info, group, value); return;
+    }
+}
+
+void RtfParser::bodyWord(const ControlWordInfo& info, WordGroup group, std::int32_t value)
+{
+    // Most words of a document are its runs' character formats.
+    if (group == WordGroup::Character || group == WordGroup::Font) {
+        if (characterWord(info.word, value))
+            formatDirty_ = true;
+        return;
+    }
+    switch (group) {
+    case WordGroup::Destination: destinationWord(info.word); return;
+    case WordGroup::Document: documentWord(info.word, value); return;
+    case WordGroup::Paragraph: paragraphWord(info.word, value); return;
+    case WordGroup::Text: textWord(info, value); return;
+    case WordGroup::Font:
+    case WordGroup::Character:
+    case WordGroup::Color: return;
+    }
+}
+
+void RtfParser::destinationWord(ControlWord word)
+{
+    switch (word) {
+    case ControlWord::FontTable: openDestination(Destination::FontTable); return;
+    case ControlWord::ColorTable: openDestination(Destination::ColorTable); return;
+    case ControlWord::Footnote:
+        if (stack_.size() > 1)
+            openDestination(Destination::Note);
+        return;
+    default: skipRestOfGroup(); return;
+    }
+}
+
+void RtfParser::textWord(const ControlWordInfo& info, std::int32_t value)
+{
+    switch (info.word) {
+    case ControlWord::Unicode: {
+        const char16_t shown = forView(unicodeCharacter(value));
+        if (shown && showsText())
+            emit(shown);
+        skipCount_ = top().chars.unicodeSkip;
+        return;
+    }
+    case ControlWord::Paragraph:
+        beginContent();
+        closeParagraph(sink());
+        return;
+    case ControlWord::Page: {
+        Sink& s = sink();
+        (s.paragraphEmpty() ? s.breakThis : s.breakNext) = true;
+        return;
+    }
+    default:
+        break;
+    }
+    if (!showsText())
+        return;
+    switch (info.word) {
+    case ControlWord::Line: emit(u'\n'); return;
+    case ControlWord::Tab:
+    case ControlWord::Cell: emit(u'\t'); return;
+    case ControlWord::FootnoteMark: footnoteMark(); return;
+    case ControlWord::Character: emit(info.character); return;
+    default: return;
+    }
+}
+
+void RtfParser::documentWord(ControlWord word, std::int32_t value)
+{
+    if (word == ControlWord::DocumentCodePage) {
+        if (value > 0)
+            setDocumentCodePage(value);
+        return;
+    }
+    defaultFont_ = value;
+    Frame& f = top();
+    if (f.chars.font < 0) {
+        f.chars.font = value;
+        f.decode = nullptr;
+        formatDirty_ = true;
+    }
+}
+
+void RtfParser::paragraphWord(ControlWord word, std::int32_t value)
+{
+    using Align = ParagraphFormat::Align;
+    ParaState& p = top().para;
+    const auto align = [&p](Align a) {
+        p.format.align = a;
+        p.alignGiven = true;
+    };
+    switch (word) {
+    case ControlWord::ParagraphDefault: p = ParaState{}; return;
+    case ControlWord::RtlParagraph: p.format.rtl = true; return;
+    case ControlWord::LtrParagraph: p.format.rtl = false; return;
+    case ControlWord::AlignLeft: align(Align::Left); return;
+    case ControlWord::AlignRight: align(Align::Right); return;
+    case ControlWord::AlignCenter: align(Align::Center); return;
+    case ControlWord::AlignJustify: align(Align::Justify); return;
+    case ControlWord::AlignKashida:
+        // Kashida justification: how a justified paragraph stretches. Alone
+        // it justifies; after an alignment it keeps that alignment.
+        if (!p.alignGiven)
+            align(Align::Justify);
+        return;
+    case ControlWord::LeftIndent: p.format.leftIndent = value; return;
+    case ControlWord::RightIndent: p.format.rightIndent = value; return;
+    case ControlWord::FirstIndent: p.format.firstIndent = value; return;
+    case ControlWord::LeadingIndent: p.leading = value; return;
+    case ControlWord::TrailingIndent: p.trailing = value; return;
+    case ControlWord::SpaceBefore: p.format.spaceBefore = value; return;
+    case ControlWord::SpaceAfter: p.format.spaceAfter = value; return;
+    case ControlWord::LineSpacing: p.format.lineSpacing = value; return;
+    case ControlWord::PageBreakBefore: p.format.pageBreakBefore = value != 0; return;
+    default: return;
+    }
+}
+
+bool RtfParser::characterWord(ControlWord word, std::int32_t value)
+{
+    using VAlign = CharFormat::VerticalAlign;
     Frame& f = top();
     CharState& c = f.chars;
-    ParaState& p = f.para;
-
-    if (f.destination == Destination::FontTable) {
-        fontTableWord(info.word, param);
-        if (info.word == ControlWord::Unicode) {
-            const char16_t ch = char16_t(param < 0 ? param + 65536 : param);
-            fontTableText(&ch, 1);
-            skipCount_ = c.unicodeSkip;
-        }
-        return;
-    }
-    if (f.destination == Destination::ColorTable) {
-        const std::uint32_t v = std::uint32_t(std::clamp(param, 0, 255));
-        switch (info.word) {
-        case ControlWord::Red: colorEntry_.rgb = (colorEntry_.rgb & 0x00FFFF) | v << 16; colorEntry_.given = true; break;
-        case ControlWord::Green: colorEntry_.rgb = (colorEntry_.rgb & 0xFF00FF) | v << 8; colorEntry_.given = true; break;
-        case ControlWord::Blue: colorEntry_.rgb = (colorEntry_.rgb & 0xFFFF00) | v; colorEntry_.given = true; break;
-        default: break;
-        }
-        return;
-    }
-
-    switch (info.word) {
-    case ControlWord::SkipDestination:
-        skipRestOfGroup();
-        return;
-    // A destination opens only from the body: one inside another (a note
-    // inside a note, a font table inside a note) does not show, and its
-    // group is skipped, so that every destination ends where it began.
-    case ControlWord::FontTable:
-        if (f.destination != Destination::Body) {
-            skipRestOfGroup();
-            return;
-        }
-        f.destination = Destination::FontTable;
-        fontEntry_ = nullptr;
-        return;
-    case ControlWord::ColorTable:
-        if (f.destination != Destination::Body) {
-            skipRestOfGroup();
-            return;
-        }
-        f.destination = Destination::ColorTable;
-        colorEntry_ = {};
-        return;
-    case ControlWord::Footnote:
-        if (stack_.size() == 1)
-            return;
-        if (f.destination != Destination::Body) {
-            skipRestOfGroup();
-            return;
-        }
-        f.destination = Destination::Note;
-        footnoteStart();
-        return;
-    case ControlWord::AnsiCodePage:
-        if (param > 0) {
-            documentCodePage_ = param;
-            resolveCodePages();
-        }
-        return;
-    case ControlWord::DefaultFont:
-        defaultFont_ = param;
-        if (c.font < 0) {
-            c.font = param;
-            f.decode = nullptr;
-        }
-        return;
+    const bool on = value != 0;
+    switch (word) {
     case ControlWord::Font:
-        c.font = std::max(param, -1); // negative numbers name no font
+        c.font = value;
         f.decode = nullptr;
-        break;
+        return true;
     case ControlWord::AssocFont:
         if (assocForOtherScripts_)
-            return;
-        c.assocFont = std::max(param, -1);
+            return false;
+        c.assocFont = value;
         f.decode = nullptr;
-        break;
+        return true;
     case ControlWord::HighOrDoubleByte:
         // \hich\af and \dbch\af name fonts for other scripts, not the
         // right-to-left one.
         assocForOtherScripts_ = true;
-        return;
+        return false;
     case ControlWord::LowAnsi:
         assocForOtherScripts_ = false;
-        return;
+        return false;
     case ControlWord::Plain: {
         const std::int32_t skip = c.unicodeSkip;
         c = CharState{};
         c.unicodeSkip = skip;
         c.font = defaultFont_;
         f.decode = nullptr;
-        break;
+        return true;
     }
-    case ControlWord::Bold: c.bold = on; break;
-    case ControlWord::Italic: c.italic = on; break;
-    case ControlWord::AssocBold: c.assocBold = on; break;
-    case ControlWord::AssocItalic: c.assocItalic = on; break;
-    case ControlWord::Underline: c.underline = on; break;
-    case ControlWord::UnderlineNone: c.underline = false; break;
-    case ControlWord::FontSize: c.halfPoints = t.hasParam ? std::clamp(param, 1, 3276) : 24; break;
-    case ControlWord::AssocFontSize: c.assocHalfPoints = t.hasParam ? std::clamp(param, 1, 3276) : 0; break;
-    case ControlWord::ColorIndex: c.color = std::max(param, 0); break;
-    case ControlWord::Super: c.verticalAlign = on ? CharFormat::VerticalAlign::Superscript : CharFormat::VerticalAlign::Baseline; break;
-    case ControlWord::Sub: c.verticalAlign = on ? CharFormat::VerticalAlign::Subscript : CharFormat::VerticalAlign::Baseline; break;
-    case ControlWord::NoSuperSub: c.verticalAlign = CharFormat::VerticalAlign::Baseline; break;
-    case ControlWord::Up: c.raise = t.hasParam ? std::clamp(param, -3276, 3276) : 6; break;
-    case ControlWord::Down: c.raise = -(t.hasParam ? std::clamp(param, -3276, 3276) : 6); break;
-    case ControlWord::ExpandTwips: c.expand = std::clamp(param, -32767, 32767); break;
-    case ControlWord::ExpandQuarterPoints: c.expand = std::clamp(param, -32767 / 5, 32767 / 5) * 5; break;
     case ControlWord::RtlChars:
-        assocForOtherScripts_ = false;
-        c.rtl = true;
-        f.decode = nullptr;
-        break;
     case ControlWord::LtrChars:
         assocForOtherScripts_ = false;
-        c.rtl = false;
+        c.rtl = word == ControlWord::RtlChars;
         f.decode = nullptr;
-        break;
-    case ControlWord::Hidden: c.hidden = on; break;
-    case ControlWord::UnicodeSkip:
-        c.unicodeSkip = std::clamp(param, 0, 255);
-        return;
-    case ControlWord::Unicode: {
-        const std::int32_t v = param < 0 ? param + 65536 : param;
-        const char16_t ch = (v >= 0 && v <= 0xFFFF) ? char16_t(v) : u'\uFFFD';
-        if (showsText()) {
-            if (ch >= 0x20 || ch == u'\t')
-                emit(forView(ch));
-            else if (ch == u'\n' || ch == u'\r')
-                emit(u'\n');
-        }
-        skipCount_ = c.unicodeSkip;
-        return;
+        return true;
+    case ControlWord::Bold: c.bold = on; return true;
+    case ControlWord::Italic: c.italic = on; return true;
+    case ControlWord::AssocBold: c.assocBold = on; return true;
+    case ControlWord::AssocItalic: c.assocItalic = on; return true;
+    case ControlWord::Underline: c.underline = on; return true;
+    case ControlWord::UnderlineNone: c.underline = false; return true;
+    case ControlWord::FontSize: c.halfPoints = value; return true;
+    case ControlWord::AssocFontSize: c.assocHalfPoints = value; return true;
+    case ControlWord::ColorIndex: c.color = value; return true;
+    case ControlWord::Super: c.verticalAlign = on ? VAlign::Superscript : VAlign::Baseline; return true;
+    case ControlWord::Sub: c.verticalAlign = on ? VAlign::Subscript : VAlign::Baseline; return true;
+    case ControlWord::NoSuperSub: c.verticalAlign = VAlign::Baseline; return true;
+    case ControlWord::Up: c.raise = value; return true;
+    case ControlWord::Down: c.raise = -value; return true;
+    case ControlWord::ExpandTwips: c.expand = value; return true;
+    case ControlWord::ExpandQuarterPoints: c.expand = value * 5; return true;
+    case ControlWord::Hidden: c.hidden = on; return true;
+    case ControlWord::UnicodeSkip: c.unicodeSkip = value; return false;
+    default: return false;
     }
-    case ControlWord::ParagraphDefault: p = ParaState{}; return;
-    case ControlWord::RtlParagraph: p.format.rtl = true; return;
-    case ControlWord::LtrParagraph: p.format.rtl = false; return;
-    case ControlWord::AlignLeft: p.format.align = ParagraphFormat::Align::Left; p.alignGiven = true; return;
-    case ControlWord::AlignRight: p.format.align = ParagraphFormat::Align::Right; p.alignGiven = true; return;
-    case ControlWord::AlignCenter: p.format.align = ParagraphFormat::Align::Center; p.alignGiven = true; return;
-    case ControlWord::AlignJustify: p.format.align = ParagraphFormat::Align::Justify; p.alignGiven = true; return;
-    case ControlWord::AlignKashida:
-        // Kashida justification: how a justified paragraph stretches. Alone
-        // it justifies; after an alignment it keeps that alignment.
-        if (!p.alignGiven) {
-            p.format.align = ParagraphFormat::Align::Justify;
-            p.alignGiven = true;
-        }
-        return;
-    case ControlWord::LeftIndent: p.format.leftIndent = std::clamp(param, -31680, 31680); return;
-    case ControlWord::RightIndent: p.format.rightIndent = std::clamp(param, -31680, 31680); return;
-    case ControlWord::FirstIndent: p.format.firstIndent = std::clamp(param, -31680, 31680); return;
-    case ControlWord::LeadingIndent: p.leading = std::clamp(param, -31680, 31680); return;
-    case ControlWord::TrailingIndent: p.trailing = std::clamp(param, -31680, 31680); return;
-    case ControlWord::SpaceBefore: p.format.spaceBefore = std::clamp(param, 0, 31680); return;
-    case ControlWord::SpaceAfter: p.format.spaceAfter = std::clamp(param, 0, 31680); return;
-    case ControlWord::LineSpacing: p.format.lineSpacing = std::clamp(param, -31680, 31680); return;
-    case ControlWord::PageBreakBefore: p.format.pageBreakBefore = on; return;
-    case ControlWord::Paragraph:
-        if (f.destination == Destination::Body || f.destination == Destination::Note) {
-            if (f.destination == Destination::Note)
-                beginContent();
-            closeParagraph(sink());
-        }
-        return;
-    case ControlWord::Line:
-        if (showsText())
-            emit(u'\n');
-        return;
-    case ControlWord::Tab:
-    case ControlWord::Cell:
-        if (showsText())
-            emit(u'\t');
-        return;
-    case ControlWord::Page:
-        if (f.destination == Destination::Body || f.destination == Destination::Note) {
-            Sink& s = sink();
-            (s.paragraphEmpty() ? s.breakThis : s.breakNext) = true;
-        }
-        return;
-    case ControlWord::FootnoteMark:
-        if (showsText())
-            footnoteMark();
-        return;
-    case ControlWord::Character:
-        if (showsText())
-            emit(info.character);
-        return;
-    default:
-        return;
-    }
-    formatDirty_ = true;
 }
 
 void RtfParser::symbol(char ch)
 {
     switch (ch) {
     case '*': {
-        // An optional destination: skipped unless it is a note.
+        // An optional destination, skipped unless it is a note; \* marks
+        // one only where it opens a group, and means nothing elsewhere.
+        if (!starOpensGroup())
+            return;
         RtfTokenizer ahead = tokens_;
         const Token t = ahead.next();
         if (t.kind == Kind::Word && lookUpControlWord(t.text, t.key).word == ControlWord::Footnote)
@@ -693,68 +884,60 @@ void RtfParser::symbol(char ch)
 
 void RtfParser::text(std::string_view bytes)
 {
-    Frame& f = top();
-    switch (f.destination) {
-    case Destination::Body:
-    case Destination::Note: {
-        if (f.chars.hidden)
-            return;
-        beginContent();
-        Sink& s = sink();
-        writePendingSeparator(s);
-        const std::int32_t start = s.size();
-        const std::size_t old = s.text.size();
-        s.text.resize(old + bytes.size());
-        char16_t* out = s.text.data() + old;
-        const DecodeTable& table = decodeOf(f);
-        for (char b : bytes)
-            *out++ = table[static_cast<unsigned char>(b)];
-        if (rich_)
-            addRun(s, start, std::int32_t(bytes.size()), formatIndex(false));
-        return;
-    }
-    case Destination::FontTable: {
-        const DecodeTable& table = decodeOf(f);
-        char16_t chars[64];
-        while (!bytes.empty()) {
-            const std::size_t n = std::min(bytes.size(), std::size(chars));
-            for (std::size_t i = 0; i < n; ++i)
-                chars[i] = table[static_cast<unsigned char>(bytes[i])];
-            fontTableText(chars, n);
-            bytes.remove_prefix(n);
-        }
-        return;
-    }
-    case Destination::ColorTable:
+    if (top().destination == Destination::ColorTable) {
         colorTableText(bytes);
         return;
     }
+    decodedText(bytes.size(), [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); });
 }
 
 void RtfParser::hex(std::string_view escapes)
 {
+    decodedText(escapes.size() / 4, [escapes](std::size_t i) { return RtfTokenizer::escapeByte(escapes, i); });
+}
+
+// The common case inline: shown text inside an open paragraph.
+template <typename ByteAt>
+[[gnu::always_inline]] inline void RtfParser::decodedText(std::size_t count, ByteAt byteAt)
+{
     Frame& f = top();
-    const DecodeTable& table = decodeOf(f);
-    const std::size_t count = escapes.size() / 4;
+    Sink& s = sink();
+    if (showsText() && !s.separatorPending && (f.destination == Destination::Body || noteStarted_)) {
+        const std::int32_t start = s.size();
+        decodeInto(s.text, decodeOf(f), count, byteAt);
+        addText(s, start);
+        return;
+    }
+    otherText(count, byteAt);
+}
+
+template <typename ByteAt>
+[[gnu::noinline]] void RtfParser::otherText(std::size_t count, ByteAt byteAt)
+{
+    Frame& f = top();
     if (f.destination == Destination::FontTable) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const char16_t c = table[RtfTokenizer::escapeByte(escapes, i)];
-            fontTableText(&c, 1);
-        }
+        if (fontEntry_ < 0 || fontEntryDone_)
+            return;
+        fontText_.clear();
+        decodeInto(fontText_, fontNameDecode(), count, byteAt);
+        fontTableText(fontText_.data(), fontText_.size());
         return;
     }
     if (!showsText())
         return;
-    beginContent();
+    const DecodeTable& table = decodeOf(f);
     Sink& s = sink();
+    // What opens a paragraph or a note opens it only if anything of it
+    // shows.
+    firstText_.clear();
+    decodeInto(firstText_, table, count, byteAt);
+    if (firstText_.empty())
+        return;
+    beginContent();
     writePendingSeparator(s);
     const std::int32_t start = s.size();
-    s.text.resize(s.text.size() + count);
-    char16_t* out = s.text.data() + start;
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = table[RtfTokenizer::escapeByte(escapes, i)];
-    if (rich_)
-        addRun(s, start, std::int32_t(count), formatIndex(false));
+    s.text += firstText_;
+    addText(s, start);
 }
 
 void RtfParser::writePendingSeparator(Sink& s)
@@ -764,7 +947,7 @@ void RtfParser::writePendingSeparator(Sink& s)
     const std::int32_t at = s.size();
     s.text += u'\n';
     if (rich_)
-        addRun(s, at, 1, formatIndex(false));
+        addRun(s, at, 1, formatFor(currentFormats(), Script::Other));
     s.separatorPending = false;
     s.paragraphStart = s.size();
 }
@@ -787,18 +970,60 @@ void RtfParser::emit(char16_t c)
     writePendingSeparator(s);
     const std::int32_t at = s.size();
     s.text += c;
-    if (rich_)
-        addRun(s, at, 1, formatIndex(false));
+    addText(s, at);
 }
 
-void RtfParser::emitNumber(std::int32_t number, bool superscript)
+// A footnote's number, as a superscript mark.
+void RtfParser::emitMark(std::int32_t number)
 {
     Sink& s = sink();
     writePendingSeparator(s);
     const std::int32_t at = s.size();
     s.text += numberText(number);
+    if (rich_) {
+        ScriptFormats superscript = formatsOf(top().chars, true);
+        addRuns(s, at, superscript);
+    }
+}
+
+inline void RtfParser::addText(Sink& s, std::int32_t start)
+{
     if (rich_)
-        addRun(s, at, s.size() - at, formatIndex(superscript));
+        addRuns(s, start, currentFormats());
+}
+
+// The runs of the characters from `start` to the end of the sink, just
+// written: by each character's script where the two formats differ.
+void RtfParser::addRuns(Sink& s, std::int32_t start, ScriptFormats& formats)
+{
+    const std::int32_t end = s.size();
+    if (!formats.split) {
+        addRun(s, start, end - start, formatFor(formats, Script::Other));
+        return;
+    }
+    for (std::int32_t i = start; i-- > s.strongKnownTo;) {
+        const Script script = scriptOf(s.text[std::size_t(i)]);
+        if (script != Script::Weak) {
+            s.lastStrong = script;
+            break;
+        }
+    }
+    s.strongKnownTo = end;
+    std::int32_t runStart = start;
+    Script runScript = Script::Other;
+    for (std::int32_t i = start; i < end; ++i) {
+        Script script = scriptOf(s.text[std::size_t(i)]);
+        if (script == Script::Weak)
+            script = s.lastStrong == Script::Weak ? Script::Other : s.lastStrong;
+        else
+            s.lastStrong = script;
+        if (script != runScript && i > runStart) {
+            addRun(s, runStart, i - runStart, formatFor(formats, runScript));
+            runStart = i;
+        }
+        runScript = script;
+    }
+    addRun(s, runStart, end - runStart, formatFor(formats, runScript));
 }
 
 void RtfParser::addRun(Sink& s, std::int32_t start, std::int32_t length, std::int32_t format)
@@ -815,58 +1040,98 @@ void RtfParser::addRun(Sink& s, std::int32_t start, std::int32_t length, std::in
     s.runs.push_back({start, length, format});
 }
 
-std::int32_t RtfParser::formatIndex(bool superscript)
+// In a right-to-left run every character takes the associated properties
+// where given; in another run only those of right-to-left scripts do.
+ScriptFormats RtfParser::formatsOf(const CharState& c, bool superscript) const
 {
-    if (!formatDirty_ && !superscript)
-        return currentFormat_;
-    const CharState& c = top().chars;
-    FormatKey key{};
-    key.font = -1;
-    if (const Font* font = fontByNumber(pickedFont(c)))
-        key.font = std::int32_t(font - fonts_.data());
-    const bool assoc = c.rtl;
-    key.halfPoints = (assoc && c.assocHalfPoints > 0) ? c.assocHalfPoints : c.halfPoints;
-    key.bold = (assoc && c.assocBold >= 0) ? c.assocBold : c.bold;
-    key.italic = (assoc && c.assocItalic >= 0) ? c.assocItalic : c.italic;
-    key.underline = c.underline;
-    key.rtl = c.rtl;
-    key.color = (c.color > 0 && std::size_t(c.color) < colors_.size() && colors_[std::size_t(c.color)].given)
+    FormatKey ordinary{};
+    ordinary.font = fontPlace(c.font);
+    ordinary.halfPoints = c.halfPoints;
+    ordinary.bold = c.bold;
+    ordinary.italic = c.italic;
+    ordinary.underline = c.underline;
+    ordinary.rtl = c.rtl;
+    ordinary.color = (c.color > 0 && std::size_t(c.color) < colors_.size() && colors_[std::size_t(c.color)].given)
         ? std::int32_t(colors_[std::size_t(c.color)].rgb) : -1;
-    key.raise = c.raise;
-    key.expand = c.expand;
-    key.verticalAlign = superscript ? CharFormat::VerticalAlign::Superscript : c.verticalAlign;
+    ordinary.raise = c.raise;
+    ordinary.expand = c.expand;
+    ordinary.verticalAlign = superscript ? CharFormat::VerticalAlign::Superscript : c.verticalAlign;
 
-    std::int32_t index;
-    const auto it = formatIndex_.find(key);
-    if (it != formatIndex_.end()) {
-        index = it->second;
-    } else {
-        CharFormat format;
-        if (key.font >= 0) {
-            const Font& font = fonts_[std::size_t(key.font)];
-            format.fontName = font.name;
-            format.fontCharset = font.charset;
-            format.fontFamily = font.family;
+    FormatKey associated = ordinary;
+    if (c.assocFont >= 0 && c.assocFont != c.font)
+        associated.font = fontPlace(c.assocFont);
+    if (c.assocHalfPoints > 0)
+        associated.halfPoints = c.assocHalfPoints;
+    if (c.assocBold >= 0)
+        associated.bold = c.assocBold;
+    if (c.assocItalic >= 0)
+        associated.italic = c.assocItalic;
+
+    ScriptFormats formats;
+    formats.split = !c.rtl && !(associated == ordinary);
+    formats.keys = {c.rtl ? associated : ordinary, associated};
+    return formats;
+}
+
+// Most runs repeat the formats of the one before, which then keep their
+// places without a look-up.
+inline ScriptFormats& RtfParser::currentFormats()
+{
+    if (formatDirty_) {
+        const CharState& c = top().chars;
+        if (!(c == formatsState_) || formatsFontsGeneration_ != fontsGeneration_ || formatsColors_ != colors_.size()) {
+            currentFormats_ = formatsOf(c, false);
+            formatsState_ = c;
+            formatsFontsGeneration_ = fontsGeneration_;
+            formatsColors_ = colors_.size();
         }
-        format.halfPoints = key.halfPoints;
-        format.bold = key.bold;
-        format.italic = key.italic;
-        format.underline = key.underline;
-        format.hasColor = key.color >= 0;
-        format.color = key.color >= 0 ? std::uint32_t(key.color) : 0;
-        format.verticalAlign = key.verticalAlign;
-        format.raiseHalfPoints = key.raise;
-        format.expandTwips = key.expand;
-        format.rtl = key.rtl;
-        index = std::int32_t(formats_.size());
-        formats_.push_back(std::move(format));
-        formatIndex_.emplace(key, index);
-    }
-    if (!superscript) {
-        currentFormat_ = index;
         formatDirty_ = false;
     }
-    return index;
+    return currentFormats_;
+}
+
+inline std::int32_t RtfParser::formatFor(ScriptFormats& formats, Script script)
+{
+    const std::size_t i = formats.split && script == Script::RightToLeft ? 1 : 0;
+    if (formats.index[i] < 0)
+        formats.index[i] = intern(formats.keys[i]);
+    return formats.index[i];
+}
+
+std::int32_t RtfParser::intern(const FormatKey& key)
+{
+    const auto [it, added] = formatIndex_.try_emplace(key, std::int32_t(formats_.size()));
+    if (!added)
+        return it->second;
+    CharFormat format;
+    if (key.font >= 0) {
+        const Font& font = fonts_[std::size_t(key.font)];
+        format.fontName = font.name;
+        format.fontCharset = font.charset;
+        format.fontFamily = font.family;
+    }
+    format.halfPoints = key.halfPoints;
+    format.bold = key.bold;
+    format.italic = key.italic;
+    format.underline = key.underline;
+    format.hasColor = key.color >= 0;
+    format.color = key.color >= 0 ? std::uint32_t(key.color) : 0;
+    format.verticalAlign = key.verticalAlign;
+    format.raiseHalfPoints = key.raise;
+    format.expandTwips = key.expand;
+    format.rtl = key.rtl;
+    formats_.push_back(std::move(format));
+    return it->second;
+}
+
+// A format no key names (the rule's): the one equal to it, or a new one.
+std::int32_t RtfParser::intern(const CharFormat& format)
+{
+    const auto it = std::find(formats_.begin(), formats_.end(), format);
+    if (it != formats_.end())
+        return std::int32_t(it - formats_.begin());
+    formats_.push_back(format);
+    return std::int32_t(formats_.size()) - 1;
 }
 
 void RtfParser::closeParagraph(Sink& s)
@@ -876,7 +1141,7 @@ void RtfParser::closeParagraph(Sink& s)
         const std::int32_t at = s.size();
         s.text += u'\n';
         if (rich_)
-            addRun(s, at, 1, formatIndex(false));
+            addRun(s, at, 1, formatFor(currentFormats(), Script::Other));
         s.paragraphStart = s.size();
     }
     if (rich_) {
@@ -890,6 +1155,8 @@ void RtfParser::closeParagraph(Sink& s)
     s.breakThis = s.breakNext;
     s.breakNext = false;
     s.separatorPending = true;
+    s.lastStrong = Script::Weak;
+    s.strongKnownTo = s.size();
 }
 
 void RtfParser::finishSink(Sink& s)
@@ -903,14 +1170,14 @@ void RtfParser::footnoteMark()
     if (top().destination == Destination::Note) {
         beginContent();
         noteHasNumber_ = true;
-        emitNumber(noteNumber_, true);
+        emitMark(noteNumber_);
         return;
     }
     Footnote note;
     note.number = std::int32_t(footnotes_.size()) + 1;
     writePendingSeparator(body_);
     note.markStart = body_.size();
-    emitNumber(note.number, true);
+    emitMark(note.number);
     note.markLength = body_.size() - note.markStart;
     footnotes_.push_back(note);
     markPending_ = true;
@@ -947,12 +1214,14 @@ void RtfParser::footnoteEnd()
 // A note without a mark of its own is led by its number, as if it had one.
 void RtfParser::insertNoteNumber(const Footnote& note)
 {
-    const std::u16string number = std::u16string(u"") + numberText(note.number) + u' ';
+    const std::u16string number = numberText(note.number) + u' ';
     const std::int32_t at = note.noteStart;
     const std::int32_t k = std::int32_t(number.size());
     notes_.text.insert(std::size_t(at), number);
     if (notes_.paragraphStart > at)
         notes_.paragraphStart += k;
+    if (notes_.strongKnownTo > at)
+        notes_.strongKnownTo += k;
     if (!rich_)
         return;
     // A run the separator shares with the note's first characters is cut
@@ -975,7 +1244,9 @@ void RtfParser::insertNoteNumber(const Footnote& note)
         notes_.runs[i].start += k;
         insertAt = i;
     }
-    notes_.runs.insert(notes_.runs.begin() + std::ptrdiff_t(insertAt), CharRun{at, k, formatIndex(true)});
+    ScriptFormats superscript = formatsOf(top().chars, true);
+    notes_.runs.insert(notes_.runs.begin() + std::ptrdiff_t(insertAt),
+                       CharRun{at, k, formatFor(superscript, Script::Other)});
     for (std::size_t i = notes_.paragraphs.size(); i-- > 0;) {
         Paragraph& paragraph = notes_.paragraphs[i];
         if (paragraph.start < at)
@@ -987,52 +1258,58 @@ void RtfParser::insertNoteNumber(const Footnote& note)
     }
 }
 
-void RtfParser::fontTableWord(ControlWord word, std::int32_t param)
+void RtfParser::fontTableWord(ControlWord word, std::int32_t value)
 {
-    switch (word) {
-    case ControlWord::Font:
-        finishFontEntry();
-        fonts_.emplace_back();
-        fontEntry_ = &fonts_.back();
-        fontEntry_->number = param;
-        fontEntryDepth_ = stack_.size();
-        fontEntryDone_ = false;
-        top().decode = decode_.forCodePage(documentCodePage_);
+    if (word == ControlWord::Font) {
+        startFontEntry(value);
         return;
-    default:
-        break;
     }
-    if (!fontEntry_)
+    if (word == ControlWord::Unicode) {
+        const char16_t shown = forView(unicodeCharacter(value));
+        if (shown)
+            fontTableText(&shown, 1);
+        skipCount_ = top().chars.unicodeSkip;
         return;
+    }
+    if (fontEntry_ < 0)
+        return;
+    Font& font = fonts_[std::size_t(fontEntry_)];
     switch (word) {
-    case ControlWord::Charset: fontEntry_->charset = param; break;
-    case ControlWord::CodePage: fontEntry_->codePage = param; break;
-    case ControlWord::FamilyNil: fontEntry_->family = 0; break;
-    case ControlWord::FamilyRoman: fontEntry_->family = 1; break;
-    case ControlWord::FamilySwiss: fontEntry_->family = 2; break;
-    case ControlWord::FamilyModern: fontEntry_->family = 3; break;
-    case ControlWord::FamilyScript: fontEntry_->family = 4; break;
-    case ControlWord::FamilyDecor: fontEntry_->family = 5; break;
-    case ControlWord::FamilyTech: fontEntry_->family = 6; break;
-    case ControlWord::FamilyBidi: fontEntry_->family = 7; break;
-    default: return;
+    case ControlWord::Charset: font.charset = value; break;
+    case ControlWord::CodePage: font.codePage = value; break;
+    case ControlWord::FamilyNil: font.family = 0; break;
+    case ControlWord::FamilyRoman: font.family = 1; break;
+    case ControlWord::FamilySwiss: font.family = 2; break;
+    case ControlWord::FamilyModern: font.family = 3; break;
+    case ControlWord::FamilyScript: font.family = 4; break;
+    case ControlWord::FamilyDecor: font.family = 5; break;
+    case ControlWord::FamilyTech: font.family = 6; break;
+    case ControlWord::FamilyBidi: font.family = 7; break;
+    default: break;
     }
-    if (word == ControlWord::Charset || word == ControlWord::CodePage) {
-        // The name's own bytes decode by the entry's code page.
-        int codePage = fontEntry_->codePage > 0 ? fontEntry_->codePage : codePageOfCharset(fontEntry_->charset);
-        if (codePage == 0)
-            codePage = documentCodePage_;
-        top().decode = decode_.forCodePage(codePage);
-    }
+}
+
+// A font is known from its \f on, so that its number costs one entry in
+// the index however many tables there are; a later entry of the same
+// number takes its place.
+void RtfParser::startFontEntry(std::int32_t number)
+{
+    finishFontEntry();
+    fontEntry_ = std::int32_t(fonts_.size());
+    fonts_.emplace_back().number = number;
+    fontIndex_.add(number, fontEntry_);
+    ++fontsGeneration_;
+    fontEntryDepth_ = stack_.size();
+    fontEntryDone_ = false;
 }
 
 void RtfParser::fontTableText(const char16_t* chars, std::size_t count)
 {
-    if (!fontEntry_ || fontEntryDone_)
+    if (fontEntry_ < 0 || fontEntryDone_)
         return;
     const char16_t* nameEnd = std::find(chars, chars + count, u';');
     if (rich_) // a font's name shows only in the formats
-        fontEntry_->name16.append(chars, nameEnd);
+        fontName_.append(chars, std::min<std::size_t>(std::size_t(nameEnd - chars), kMaxFontName - std::min(kMaxFontName, fontName_.size())));
     if (nameEnd != chars + count) {
         finishFontEntry();
         fontEntryDone_ = true;
@@ -1041,35 +1318,34 @@ void RtfParser::fontTableText(const char16_t* chars, std::size_t count)
 
 void RtfParser::finishFontEntry()
 {
-    if (!fontEntry_)
+    if (fontEntry_ < 0)
         return;
+    Font& font = fonts_[std::size_t(fontEntry_)];
     if (rich_) {
-        trim(fontEntry_->name16);
-        fontEntry_->name = toUtf8(fontEntry_->name16);
-        fontEntry_->name16.clear();
-        fontEntry_->name16.shrink_to_fit();
+        trim(fontName_);
+        font.name = platform::utf8(fontName_);
+        fontName_.clear();
     }
-    fontEntry_ = nullptr;
+    fontEntry_ = -1;
 }
 
 void RtfParser::finishFontTable()
 {
     finishFontEntry();
-    fontIndex_.clear();
-    farFontIndex_.clear();
-    constexpr std::int32_t kNearNumbers = 4096;
-    for (std::size_t i = 0; i < fonts_.size(); ++i) {
-        const std::int32_t number = fonts_[i].number;
-        if (number >= 0 && number < kNearNumbers) {
-            if (std::size_t(number) >= fontIndex_.size())
-                fontIndex_.resize(std::size_t(number) + 1, -1);
-            fontIndex_[std::size_t(number)] = std::int32_t(i);
-        } else {
-            farFontIndex_[number] = std::int32_t(i);
-        }
-    }
-    resolveCodePages();
+    ++fontsGeneration_;
     formatDirty_ = true;
+}
+
+void RtfParser::colorTableWord(ControlWord word, std::int32_t value)
+{
+    const std::uint32_t v = std::uint32_t(value);
+    switch (word) {
+    case ControlWord::Red: colorEntry_.rgb = (colorEntry_.rgb & 0x00FFFF) | v << 16; break;
+    case ControlWord::Green: colorEntry_.rgb = (colorEntry_.rgb & 0xFF00FF) | v << 8; break;
+    case ControlWord::Blue: colorEntry_.rgb = (colorEntry_.rgb & 0xFFFF00) | v; break;
+    default: return;
+    }
+    colorEntry_.given = true;
 }
 
 void RtfParser::colorTableText(std::string_view bytes)
@@ -1085,56 +1361,9 @@ void RtfParser::colorTableText(std::string_view bytes)
 RichDocument RtfParser::takeDocument()
 {
     finishSink(body_);
+    if (!footnotes_.empty() && !notes_.text.empty())
+        appendNotes();
     RichDocument doc;
-    if (!footnotes_.empty() && !notes_.text.empty()) {
-        // Below the body: a rule, then the notes in their order.
-        finishSink(notes_);
-        writePendingSeparator(body_);
-        const std::int32_t ruleStart = body_.size();
-        body_.text.append(12, u'\u2015');
-        const std::int32_t offset = body_.size() + 1;
-        body_.text += u'\n';
-        if (rich_) {
-            CharFormat ruleFormat;
-            if (!formats_.empty())
-                ruleFormat = formats_[std::size_t(notes_.runs.empty() ? 0 : notes_.runs.front().format)];
-            ruleFormat.verticalAlign = CharFormat::VerticalAlign::Baseline;
-            ruleFormat.bold = ruleFormat.italic = ruleFormat.underline = false;
-            ruleFormat.raiseHalfPoints = 0;
-            ruleFormat.expandTwips = 0;
-            std::int32_t ruleIndex = -1;
-            for (std::size_t i = 0; i < formats_.size(); ++i)
-                if (formats_[i] == ruleFormat)
-                    ruleIndex = std::int32_t(i);
-            if (ruleIndex < 0) {
-                ruleIndex = std::int32_t(formats_.size());
-                formats_.push_back(ruleFormat);
-            }
-            addRun(body_, ruleStart, offset - ruleStart, ruleIndex);
-            Paragraph rule;
-            rule.start = ruleStart;
-            rule.length = 12;
-            if (!notes_.paragraphs.empty()) {
-                rule.format = notes_.paragraphs.front().format;
-                rule.format.firstIndent = 0;
-                rule.format.pageBreakBefore = false;
-                rule.format.align = rule.format.rtl ? ParagraphFormat::Align::Right : ParagraphFormat::Align::Left;
-            }
-            body_.paragraphs.push_back(rule);
-            for (CharRun run : notes_.runs) {
-                run.start += offset;
-                body_.runs.push_back(run);
-            }
-            for (Paragraph paragraph : notes_.paragraphs) {
-                paragraph.start += offset;
-                body_.paragraphs.push_back(paragraph);
-            }
-        }
-        body_.text += notes_.text;
-        for (Footnote& note : footnotes_)
-            if (note.noteLength > 0)
-                note.noteStart += offset;
-    }
     doc.text = std::move(body_.text);
     if (rich_) {
         doc.formats = std::move(formats_);
@@ -1145,11 +1374,59 @@ RichDocument RtfParser::takeDocument()
     return doc;
 }
 
-std::u16string numberText(std::int32_t number)
+// Below the body: a rule, then the notes in their order.
+void RtfParser::appendNotes()
 {
-    char digits[16];
-    const int n = std::snprintf(digits, sizeof digits, "%d", int(number));
-    return std::u16string(digits, digits + n);
+    finishSink(notes_);
+    writePendingSeparator(body_);
+    const std::int32_t ruleStart = body_.size();
+    body_.text.append(12, u'\u2015');
+    body_.text += u'\n';
+    const std::int32_t offset = body_.size();
+    if (rich_) {
+        addRun(body_, ruleStart, offset - ruleStart, ruleFormat());
+        body_.paragraphs.push_back(ruleParagraph(ruleStart));
+        for (CharRun run : notes_.runs) {
+            run.start += offset;
+            body_.runs.push_back(run);
+        }
+        for (Paragraph paragraph : notes_.paragraphs) {
+            paragraph.start += offset;
+            body_.paragraphs.push_back(paragraph);
+        }
+    }
+    body_.text += notes_.text;
+    for (Footnote& note : footnotes_)
+        if (note.noteLength > 0)
+            note.noteStart += offset;
+}
+
+// The rule is in the notes' first format, plain.
+std::int32_t RtfParser::ruleFormat()
+{
+    CharFormat format;
+    if (!formats_.empty())
+        format = formats_[std::size_t(notes_.runs.empty() ? 0 : notes_.runs.front().format)];
+    format.verticalAlign = CharFormat::VerticalAlign::Baseline;
+    format.bold = format.italic = format.underline = false;
+    format.raiseHalfPoints = 0;
+    format.expandTwips = 0;
+    return intern(format);
+}
+
+// The rule stands on the side the notes begin at.
+Paragraph RtfParser::ruleParagraph(std::int32_t start) const
+{
+    Paragraph rule;
+    rule.start = start;
+    rule.length = 12;
+    if (!notes_.paragraphs.empty()) {
+        rule.format = notes_.paragraphs.front().format;
+        rule.format.firstIndent = 0;
+        rule.format.pageBreakBefore = false;
+        rule.format.align = rule.format.rtl ? ParagraphFormat::Align::Right : ParagraphFormat::Align::Left;
+    }
+    return rule;
 }
 
 bool isRtf(std::string_view bytes)
@@ -1162,7 +1439,7 @@ bool isRtf(std::string_view bytes)
 RichDocument plainTextDocument(std::string_view bytes, bool rich)
 {
     DecodeTables tables;
-    const DecodeTable& table = *tables.forCodePage(kPlainTextCodePage);
+    const DecodeTable& table = tables.forCodePage(kPlainTextCodePage);
     RichDocument doc;
     doc.text.reserve(bytes.size());
     std::int32_t paragraphStart = 0;
@@ -1170,17 +1447,16 @@ RichDocument plainTextDocument(std::string_view bytes, bool rich)
         if (rich)
             doc.paragraphs.push_back({paragraphStart, std::int32_t(doc.text.size()) - paragraphStart, {}});
     };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char b = bytes[i];
-        if (b == '\r' || b == '\n') {
-            if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            endParagraph();
-            doc.text += u'\n';
-            paragraphStart = std::int32_t(doc.text.size());
-        } else {
-            doc.text += table[static_cast<unsigned char>(b)];
-        }
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t lineEnd = std::min(bytes.find_first_of("\r\n", i), bytes.size());
+        const std::string_view line = bytes.substr(i, lineEnd - i);
+        decodeInto(doc.text, table, line.size(), [line](std::size_t k) { return static_cast<unsigned char>(line[k]); });
+        if (lineEnd == bytes.size())
+            break;
+        i = lineEnd + (bytes.substr(lineEnd, 2) == "\r\n" ? 2 : 1);
+        endParagraph();
+        doc.text += u'\n';
+        paragraphStart = std::int32_t(doc.text.size());
     }
     if (rich) {
         endParagraph();

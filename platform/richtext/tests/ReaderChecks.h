@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,21 @@ inline const CharFormat& formatAt(const RichDocument& doc, std::int32_t at)
     static const CharFormat none;
     ADD_FAILURE() << "no run at " << at;
     return none;
+}
+
+// A fixture and the text it must give (UTF-8), for tables of cases.
+struct TextCase {
+    const char* name;
+    std::string rtf;
+    const char* expected;
+};
+
+inline void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+// `inner` inside `depth` groups.
+inline std::string nested(std::size_t depth, const std::string& inner)
+{
+    return std::string(depth, '{') + inner + std::string(depth, '}');
 }
 
 // What every reading must give: the expected text, the same text from the

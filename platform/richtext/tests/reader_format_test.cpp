@@ -139,6 +139,8 @@ CharFormat with(CharFormat f, Change change)
     return f;
 }
 
+const CharFormat kArabic32 = with(kArabic, [](CharFormat& f) { f.halfPoints = 32; });
+
 class Characters : public ::testing::TestWithParam<CharCase> {};
 
 TEST_P(Characters, LastCharacterHasFormat)
@@ -180,6 +182,21 @@ const CharCase kCharCases[] = {
     {"GroupRestores", R"({\b\fs40\f1 a}x)", kTimes},
     {"PlainResets", R"(\b\i\fs40\f2\cf2\super\plain x)", kTimes},
     {"HugeSizeClamped", R"(\fs99999999999 x)", with(kTimes, [](CharFormat& f) { f.halfPoints = 3276; })},
+    // In a left-to-right run the character's script picks the properties.
+    {"ArabicInLtrRunTakesAssociated", R"(\ltrch\f0\fs24\af1\afs32 x\u1575?)", kArabic32},
+    {"LatinInLtrRunTakesOrdinary", R"(\ltrch\f0\fs24\af1\afs32 \u1575?x)", kTimes},
+    {"HebrewTakesAssociated", R"(\ltrch\f0\af1\afs32 x\u1513?)", kArabic32},
+    {"PresentationFormTakesAssociated", R"(\ltrch\f0\af1\afs32 x\u-261?)", kArabic32},
+    {"DigitAfterArabicGoesWithIt", R"(\ltrch\f0\af1\afs32 \u1575? 1)", kArabic32},
+    {"DigitAfterLatinGoesWithIt", R"(\ltrch\f0\af1\afs32 \u1575?x 1)", kTimes},
+    {"ArabicIndicDigitIsWeak", R"(\ltrch\f0\af1\afs32 x\u1633?)", kTimes},
+    {"WeakCharacterGoesWithTheRunBefore", R"(\ltrch\f0\af1\afs32 \u1575?{\cf2 (})",
+     with(kArabic32, [](CharFormat& f) { f.hasColor = true; f.color = 0x0000FF; })},
+    {"WeakCharacterOpeningParagraphTakesOrdinary", R"(\ltrch\f0\af1\afs32 \u1575?\par 1)", kTimes},
+    {"AssociatedBoldForArabic", R"(\ltrch\ab x\u1575?)", with(kTimes, [](CharFormat& f) { f.bold = true; })},
+    {"AssociatedBoldNotForLatin", R"(\ltrch\ab \u1575?x)", kTimes},
+    {"OrdinaryPropertiesWithoutAssociatedOnes", R"(\ltrch\f2\fs30 x\u1575?)",
+     with(font("Arial", 0, 2), [](CharFormat& f) { f.halfPoints = 30; })},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Characters, ::testing::ValuesIn(kCharCases),
@@ -195,6 +212,22 @@ TEST(ReaderRuns, EqualFormatsShareOneRunAndOneEntry)
     EXPECT_EQ(model.runs[0].length, 4);
     EXPECT_EQ(model.runs[0].format, model.runs[2].format);
     EXPECT_EQ(model.formats.size(), 2u);
+}
+
+TEST(ReaderRuns, ScriptsOfOneRunTakeTheirOwnFormats)
+{
+    const RichDocument model = readRtf(doc(R"(\ltrch\f0\af1\afs32 ab \u1575?\u1604? 12 cd\par \u1575?)"));
+    test::expectWellFormed(model);
+    EXPECT_EQ(utf8(model.text), "ab ال 12 cd\nا");
+    // "ab " ordinary, "ال 12 " associated, "cd\n" ordinary, "ا" associated.
+    ASSERT_EQ(model.runs.size(), 4u);
+    EXPECT_EQ(model.runs[0].length, 3);
+    EXPECT_EQ(model.runs[1].length, 6);
+    EXPECT_EQ(model.runs[2].length, 3);
+    EXPECT_EQ(model.formats.size(), 2u);
+    EXPECT_EQ(model.formats[std::size_t(model.runs[0].format)], kTimes);
+    EXPECT_EQ(model.formats[std::size_t(model.runs[1].format)], kArabic32);
+    EXPECT_EQ(model.runs[3].format, model.runs[1].format);
 }
 
 // ---- Footnotes

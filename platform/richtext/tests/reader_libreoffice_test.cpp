@@ -43,6 +43,34 @@ const char kDocument[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </office:text></office:body></office:document>
 )";
 
+// Western and complex-script text in fonts and sizes of their own, as a
+// document's default style gives them.
+const char kFontsDocument[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+  xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:font-face-decls>
+<style:font-face style:name="Times New Roman" svg:font-family="'Times New Roman'" style:font-family-generic="roman"/>
+<style:font-face style:name="Traditional Arabic" svg:font-family="'Traditional Arabic'"/>
+</office:font-face-decls>
+<office:styles>
+<style:style style:name="Standard" style:family="paragraph"><style:text-properties style:font-name="Times New Roman" fo:font-size="12pt" style:font-name-complex="Traditional Arabic" style:font-size-complex="16pt"/></style:style>
+</office:styles>
+<office:automatic-styles>
+<style:style style:name="R" style:family="paragraph" style:parent-style-name="Standard"><style:paragraph-properties fo:text-align="end" style:writing-mode="rl-tb"/></style:style>
+<style:style style:name="L" style:family="paragraph" style:parent-style-name="Standard"><style:paragraph-properties fo:text-align="start" style:writing-mode="lr-tb"/></style:style>
+<style:style style:name="B" style:family="text"><style:text-properties fo:font-weight="bold" style:font-weight-complex="bold"/></style:style>
+</office:automatic-styles>
+<office:body><office:text>
+<text:p text:style-name="R">بسم الله 123 الرحمن، <text:span text:style-name="B">الرحيم</text:span> (word) ١٢٣.</text:p>
+<text:p text:style-name="L">Latin 12 text, عربي 3 café.</text:p>
+<text:p text:style-name="R">(٤) سطر أخير.</text:p>
+</office:text></office:body></office:document>
+)";
+
 class LibreOfficeRtf : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -60,15 +88,17 @@ protected:
         }
         dir_ = pattern;
         std::ofstream(dir_ / "arabic.fodt", std::ios::binary) << kDocument;
+        std::ofstream(dir_ / "fonts.fodt", std::ios::binary) << kFontsDocument;
         // A profile of its own, so that no other LibreOffice run interferes.
         const std::string command = "'" + soffice + "' --headless --norestore"
             " -env:UserInstallation=file://" + (dir_ / "profile").string() +
             " --convert-to rtf --outdir '" + dir_.string() + "' '" + (dir_ / "arabic.fodt").string() +
-            "' > '" + (dir_ / "log.txt").string() + "' 2>&1";
+            "' '" + (dir_ / "fonts.fodt").string() + "' > '" + (dir_ / "log.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         rtf_ = (dir_ / "arabic.rtf").string();
-        if (status != 0 || !std::filesystem::exists(rtf_))
-            failure_ = "LibreOffice did not convert the document: " + command;
+        fontsRtf_ = (dir_ / "fonts.rtf").string();
+        if (status != 0 || !std::filesystem::exists(rtf_) || !std::filesystem::exists(fontsRtf_))
+            failure_ = "LibreOffice did not convert the documents: " + command;
     }
 
     static void TearDownTestSuite()
@@ -85,11 +115,13 @@ protected:
 
     static std::filesystem::path dir_;
     static std::string rtf_;
+    static std::string fontsRtf_;
     static std::string failure_;
 };
 
 std::filesystem::path LibreOfficeRtf::dir_;
 std::string LibreOfficeRtf::rtf_;
+std::string LibreOfficeRtf::fontsRtf_;
 std::string LibreOfficeRtf::failure_;
 
 // The paragraph's text without its note marks (and a space the exporter
@@ -149,6 +181,43 @@ TEST_F(LibreOfficeRtf, ArabicTextNotesAndFormats)
     ASSERT_NE(bold, std::u16string::npos);
     EXPECT_TRUE(test::formatAt(model, std::int32_t(bold)).bold);
     EXPECT_FALSE(test::formatAt(model, std::int32_t(bold) - 2).bold);
+}
+
+// LibreOffice writes its Arabic runs after \ltrch and leaves the font and
+// size to each character's script: every Arabic character shows in the
+// complex-script font and size, every Latin one in the Western, and
+// digits and punctuation go with the letter before them.
+TEST_F(LibreOfficeRtf, EachScriptInItsOwnFontAndSize)
+{
+    const RichDocument model = readRtfFile(fontsRtf_);
+    test::expectWellFormed(model);
+    ASSERT_EQ(utf8(model.text), "بسم الله 123 الرحمن، الرحيم (word) ١٢٣.\nLatin 12 text, عربي 3 café.\n(٤) سطر أخير.");
+    int arabic = 0;
+    for (std::int32_t i = 0; i < std::int32_t(model.text.size()); ++i) {
+        const char16_t c = model.text[std::size_t(i)];
+        const bool arabicLetter = c >= 0x0621 && c <= 0x064A;
+        const bool latinLetter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+        if (!arabicLetter && !latinLetter)
+            continue;
+        const CharFormat& f = test::formatAt(model, i);
+        SCOPED_TRACE(testing::Message() << "at " << i);
+        EXPECT_EQ(f.fontName, arabicLetter ? "Traditional Arabic" : "Times New Roman");
+        EXPECT_EQ(f.halfPoints, arabicLetter ? 32 : 24);
+        arabic += arabicLetter;
+    }
+    EXPECT_EQ(arabic, 30);
+
+    const auto formatOf = [&](const char* piece, std::size_t offset = 0) {
+        const std::size_t at = model.text.find(u16(piece));
+        EXPECT_NE(at, std::u16string::npos) << piece;
+        return test::formatAt(model, std::int32_t(at + offset));
+    };
+    EXPECT_TRUE(formatOf("الرحيم").bold);
+    EXPECT_FALSE(formatOf("الرحمن").bold);
+    EXPECT_EQ(formatOf("123").halfPoints, 32) << "digits after Arabic";
+    EXPECT_EQ(formatOf("12 text").halfPoints, 24) << "digits after Latin";
+    EXPECT_EQ(formatOf("عربي 3", 5).halfPoints, 32);
+    EXPECT_EQ(formatOf("، ").fontName, "Traditional Arabic");
 }
 
 } // namespace

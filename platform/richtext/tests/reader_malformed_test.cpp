@@ -14,18 +14,8 @@ namespace {
 
 using test::utf8;
 
-struct BadCase {
-    const char* name;
-    std::string rtf;
-    const char* expected;
-};
-
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
-
-std::string nested(std::size_t depth, const std::string& inner)
-{
-    return std::string(depth, '{') + inner + std::string(depth, '}');
-}
+using test::nested;
+using test::TextCase;
 
 std::string repeated(std::size_t times, const std::string& piece)
 {
@@ -35,15 +25,15 @@ std::string repeated(std::size_t times, const std::string& piece)
     return out;
 }
 
-class Malformed : public ::testing::TestWithParam<BadCase> {};
+class Malformed : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(Malformed, ReadsWhatCanBeRead)
 {
-    const BadCase& c = GetParam();
+    const TextCase& c = GetParam();
     test::expectReads(c.rtf, c.expected);
 }
 
-const BadCase kBadCases[] = {
+const TextCase kBadCases[] = {
     {"ExtraClosingBracesEndTheDocument", R"({\rtf1 {a}}}b})", "a"},
     {"MissingClosingBraces", R"({\rtf1 {\b a{\i b)", "ab"},
     {"MissingBracesInsideNote", R"({\rtf1 a{\footnote {note)", "a\n\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\n1 note"},
@@ -72,12 +62,12 @@ const BadCase kBadCases[] = {
     {"NulBytes", std::string("{\\rtf1 a\0b\\'c7\0}", 16), "ab\u00C7"},
     {"NoGroupAfterMagic", "{\\rtf", ""},
     {"JustTheMagic", "{\\rtf1", ""},
-    {"DeepNesting", "{\\rtf1 " + nested(50000, "x") + "y}", "y"},
-    {"DeepNestingUnclosed", "{\\rtf1 a" + std::string(50000, '{') + "x", "a"},
+    {"DeepNesting", "{\\rtf1 " + nested(50000, "x") + "y}", "xy"},
+    {"DeepNestingUnclosed", "{\\rtf1 a" + std::string(50000, '{') + "x", "ax"},
     {"DeepNestingOfSkippedGroups", "{\\rtf1 a{\\*\\x" + nested(50000, "x") + "}b}", "ab"},
     // 1000 groups with the document's own.
     {"NestingJustInsideTheLimit", "{\\rtf1 " + nested(999, "x") + "}", "x"},
-    {"NestingJustBeyondTheLimit", "{\\rtf1 " + nested(1000, "x") + "y}", "y"},
+    {"NestingJustBeyondTheLimit", "{\\rtf1 " + nested(1000, "x") + "y}", "xy"},
     // Destinations inside one another: the inner one's group is skipped.
     {"FontTableInsideNote", R"({\rtf1 a{\footnote b\fonttbl c}d})", "ad\n\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\n1 b"},
     {"FontTableInsideNoteUnclosed", "{\\rtf1 {\\footnote\xff\\fonttbl}{\\footnote\\par", "\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\u2015\n1 \u00FF\n2 "},

@@ -21,11 +21,7 @@ namespace {
 using test::u16;
 using test::utf8;
 
-struct TextCase {
-    const char* name;
-    std::string rtf;
-    const char* expected; // UTF-8
-};
+using test::TextCase;
 
 // A font table as word processors write it: a Latin and an Arabic font, a
 // panose group inside an entry, and fonts of the other common sets.
@@ -36,8 +32,6 @@ const std::string kFonts =
     R"({\f8\fcharset222 Thai;}{\f9\fcharset128 MS Mincho;}{\f10\fcharset1 Any;}{\f11\fcharset0\cpg1253 Cpg;}})";
 
 std::string doc(const std::string& body) { return "{\\rtf1\\ansi\\ansicpg1252\\deff0" + kFonts + body + "}"; }
-
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class ReaderText : public ::testing::TestWithParam<TextCase> {};
 
@@ -146,30 +140,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "fldinst", "xmlnstbl", "pgdsctbl", "mmathPr", "bkmkstart", "bkmkend", "ftnsep",
                       "*\\anything", "*\\fldinst", "*\\bkmkstart"));
 
-struct PlainCase {
-    const char* name;
-    std::string bytes;
-    const char* expected;
-};
-
-void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.name; }
-
-class NotRtf : public ::testing::TestWithParam<PlainCase> {};
+class NotRtf : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(NotRtf, IsWindows1256PlainText)
 {
-    const PlainCase& c = GetParam();
-    test::expectReads(c.bytes, c.expected);
+    const TextCase& c = GetParam();
+    test::expectReads(c.rtf, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NotRtf,
-    ::testing::Values(PlainCase{"Arabic", "\xc7\xe1\xd1\xcd\xe3\xe4", "الرحمن"},
-                      PlainCase{"LineEnds", "a\r\nb\rc\nd", "a\nb\nc\nd"},
-                      PlainCase{"TrailingLineEndKept", "a\r\n", "a\n"},
-                      PlainCase{"BracesAreText", "{\\rt x}", "{\\rt x}"},
-                      PlainCase{"LeadingSpaceIsNotRtf", " {\\rtf1 x}", " {\\rtf1 x}"},
-                      PlainCase{"Empty", "", ""}),
+    ::testing::Values(TextCase{"Arabic", "\xc7\xe1\xd1\xcd\xe3\xe4", "الرحمن"},
+                      TextCase{"LineEnds", "a\r\nb\rc\nd", "a\nb\nc\nd"},
+                      TextCase{"TrailingLineEndKept", "a\r\n", "a\n"},
+                      TextCase{"BracesAreText", "{\\rt x}", "{\\rt x}"},
+                      TextCase{"LeadingSpaceIsNotRtf", " {\\rtf1 x}", " {\\rtf1 x}"},
+                      TextCase{"ControlBytesLeftOut", std::string("a\x01\x00" "b\tc", 6), "ab\tc"},
+                      TextCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReaderNotRtf, LinesBecomeParagraphs)

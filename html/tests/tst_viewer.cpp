@@ -122,17 +122,17 @@ Run runViewer(QWidget* menuSpot, const std::function<void()>& inside = {})
     return run;
 }
 
-// The menu as it is when no page is shown: in front and enabled.
+// The menu as it is when no page is shown: shown and enabled.
 bool backAtTheMenu()
 {
     return !htmlf->isShown() && !htmlf->runsModally() && mainf->isShown() && mainf->isEnabled();
 }
 
-// The kernel refuses to open a file of the folder for reading once it holds
-// anything, the way a file no longer readable would be refused: the page's
-// own creation, empty, goes through, the view's read of it does not.
-// Needs the right to watch the file system (root); refused() says whether
-// it got it.
+// The kernel refuses every open of the named file in the watched folder
+// once the file holds anything, as it refuses a file that can no longer be
+// read: the page's own creation, empty, goes through, the view's read of it
+// does not. Watching needs the right to (root): watching() says whether it
+// was given; refused() counts the opens refused.
 class ReadRefusal {
 public:
     ReadRefusal(const fs::path& watched, std::string name) : name_(std::move(name))

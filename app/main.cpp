@@ -2,6 +2,7 @@
 
 #include "app/splash.h"
 #include "book/book.h"
+#include "html/html.h"
 #include "layouts/Menu.h"
 #include "layouts/Widgets.h"
 #include "platform/ui/Application.h"
@@ -74,6 +75,17 @@ void Tmainf::Button1Click()
 }
 
 void Tmainf::Button2Click() {}
-void Tmainf::Button3Click() {}
-void Tmainf::Button6Click() {}
-void Tmainf::Button5Click() {}
+void Tmainf::Button3Click()
+{
+    showPage(*htmlf, 1);
+}
+
+void Tmainf::Button6Click()
+{
+    showPage(*htmlf, 2);
+}
+
+void Tmainf::Button5Click()
+{
+    showPage(*htmlf, 3);
+}

@@ -20,6 +20,8 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A window manager where there is one, as on a desktop.
+if command -v openbox >/dev/null; then openbox --sm-disable >/dev/null 2>&1 & fi
 
 unset QT_QPA_PLATFORM
 "$build/app/kitab" &
@@ -50,4 +52,14 @@ sleep 0.3
 xdotool key Return
 sleep 1
 shot reader "$bl" "$bt" 800 600
+
+# The three information pages, each from its main-menu button, in the viewer
+# (the reader's size and place).
+click $((bl + 742)) $((bt + 579))   # the reader's back button
+for page in author publisher works; do
+  case $page in author) y=240 ;; publisher) y=320 ;; works) y=400 ;; esac
+  click $((ml + 560)) $((mt + y)) 2
+  shot "page-$page" "$bl" "$bt" 800 600
+  click $((bl + 728)) $((bt + 579)) # the viewer's back button
+done
 echo "screenshots in $out/"

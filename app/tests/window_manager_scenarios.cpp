@@ -4,6 +4,7 @@
 // transient parents, modal and taskbar states, frames.
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
@@ -507,6 +508,58 @@ private slots:
         xdotool({"key", "Return"});
         s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "the message closed");
         QCOMPARE(s.active, reader);
+    }
+
+    // The page viewer, the reader's size, runs over the menu as the reader
+    // does; its page file is there for as long as it runs, minimised too.
+    QStringList pageFiles() const
+    {
+        QStringList files;
+        for (QDirIterator it(home_.filePath(QStringLiteral("kitab")), {QStringLiteral("*.htm")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            files << it.next().section(u'/', -1);
+        return files;
+    }
+
+    void viewerRunsInFrontAndGivesTheFocusBack_data()
+    {
+        QTest::addColumn<QPoint>("closedAt");
+        QTest::newRow("back button") << QPoint(728, 579);
+        QTest::newRow("close icon") << QPoint(777, 18);
+    }
+
+    void viewerRunsInFrontAndGivesTheFocusBack()
+    {
+        QFETCH(QPoint, closedAt);
+        startProgram();
+        Screen s = awaitScreen([](const Screen& s) { return shownSized(s, titleSize); }, "the title", false);
+        QVERIFY(s.sized(titleSize));
+        clickAt(s.sized(titleSize)->id, QPoint(275, 150));
+        s = awaitScreen([](const Screen& s) { return shownSized(s, menuSize); }, "the menu", false);
+        QVERIFY(s.sized(menuSize));
+        const xcb_window_t menu = s.sized(menuSize)->id;
+        clickAt(menu, QPoint(560, 320)); // about the publisher: page 2
+        s = awaitScreen([](const Screen& s) { return shownSized(s, readerSize) && s.active == s.sized(readerSize)->id; },
+                        "the viewer in front");
+        QVERIFY2(readerInFront(s).isEmpty(), qPrintable(readerInFront(s) + "; " + s.describe()));
+        QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
+
+        const xcb_window_t viewer = s.sized(readerSize)->id;
+        clickAt(viewer, QPoint(743, 18)); // the minimise icon
+        s = awaitScreen([](const Screen& s) { return s.clients.size() == 3 && s.shown().empty(); }, "all minimised");
+        QVERIFY2(s.clients.size() == 3, qPrintable(s.describe()));
+        QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
+        xdotool({"windowactivate", QString::number(s.sized(titleSize)->id)}); // the taskbar entry
+        s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "all restored");
+        QVERIFY2(readerInFront(s).isEmpty(), qPrintable("restored: " + readerInFront(s) + "; " + s.describe()));
+        QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
+
+        clickAt(viewer, closedAt);
+        s = awaitScreen([](const Screen& s) { return !shownSized(s, readerSize); }, "the viewer closed");
+        QVERIFY2(s.top() && s.top()->id == menu && s.active == menu,
+                 qPrintable("the menu should be in front with the focus; " + s.describe()));
+        QCOMPARE(pageFiles(), QStringList());
     }
 
     void menuAloneIsTheTaskbarEntryOnceTheTitleGoes()

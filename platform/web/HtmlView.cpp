@@ -37,6 +37,11 @@ void HtmlView::navigate(const std::string& path)
     showPage(richtext::readFileBytes(path));
 }
 
+void HtmlView::navigate(const platform::PrivateFolder& folder, std::string_view name)
+{
+    showPage(richtext::readFileBytes(folder, name));
+}
+
 // The page is built and settled apart from the view: a document the view
 // lays out would be laid out again at every step, three times slower.
 void HtmlView::showPage(const std::string& bytes)

@@ -11,6 +11,11 @@
 #include <QTextBrowser>
 
 #include <string>
+#include <string_view>
+
+namespace platform {
+class PrivateFolder;
+}
 
 namespace web {
 
@@ -25,6 +30,10 @@ public:
     // Throws platform::Failure "Cannot open file %s" with the path when it
     // cannot be read; the view then shows what it showed before.
     void navigate(const std::string& path);
+    // The same for the file <name> of a checked folder, read relative to
+    // it, so that nothing put in the file's place since it was written is
+    // shown; the failure names the file's full path.
+    void navigate(const platform::PrivateFolder& folder, std::string_view name);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

@@ -5,6 +5,7 @@
 
 #include "WebTestSupport.h"
 #include "platform/base/Failure.h"
+#include "platform/base/Files.h"
 #include "platform/richtext/FontMap.h"
 
 #include <QApplication>
@@ -547,23 +548,39 @@ void HtmlViewTest::nothingOutsideThePageIsRead()
     QCOMPARE(formatOf(*view.document(), QStringLiteral("TEXT")).foreground().color(), QColor(Qt::black));
 }
 
+// By path, or by name in a checked folder, which reads no link.
 void HtmlViewTest::unreadableFilesFail_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("missing") << QStringLiteral("missing.htm");
-    QTest::newRow("a folder") << QStringLiteral("folder.htm");
+    QTest::addColumn<bool>("inFolder");
+    QTest::newRow("missing") << QStringLiteral("missing.htm") << false;
+    QTest::newRow("a folder") << QStringLiteral("folder.htm") << false;
+    QTest::newRow("missing, in the folder") << QStringLiteral("missing.htm") << true;
+    QTest::newRow("a folder, in the folder") << QStringLiteral("folder.htm") << true;
+    QTest::newRow("a link to a page, in the folder") << QStringLiteral("link.htm") << true;
 }
 
 void HtmlViewTest::unreadableFilesFail()
 {
     QFETCH(QString, name);
+    QFETCH(bool, inFolder);
     QDir(pages_.path(QString())).mkdir(QStringLiteral("folder.htm"));
+    const std::string shown = pages_.write(QStringLiteral("shown.htm"), page("<p>SHOWN</p>"));
+    QFile::link(QString::fromStdString(shown), pages_.path(QStringLiteral("link.htm")));
+    const platform::PrivateFolder folder(pages_.path(QString()).toStdString());
     HtmlView view;
-    view.navigate(pages_.write(QStringLiteral("shown.htm"), page("<p>SHOWN</p>")));
+    if (inFolder)
+        view.navigate(folder, "shown.htm");
+    else
+        view.navigate(shown);
+    QCOMPARE(view.toPlainText(), QStringLiteral("SHOWN"));
 
     const std::string path = pages_.path(name).toStdString();
     try {
-        view.navigate(path);
+        if (inFolder)
+            view.navigate(folder, name.toStdString());
+        else
+            view.navigate(path);
         QFAIL("no failure");
     } catch (const platform::Failure& failure) {
         QCOMPARE(std::string(failure.what()), "Cannot open file " + path);

@@ -1,0 +1,2 @@
+kitab_test(html_viewer_test QTEST SOURCES tests/tst_viewer.cpp
+  LIBS kitab_shell kitab_html kitab_content kitab_web kitab_edition)

@@ -40,6 +40,9 @@ public:
             return;
         }
         root_ = pattern;
+        // The drivers run as the print system's own user, which must reach
+        // their files and the spool through this folder.
+        std::filesystem::permissions(root_, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
         socket_ = (root_ / "cups.sock").string();
         for (const char* dir : {"spool", "cache", "state", "tmp", "log", "ssl"})
             std::filesystem::create_directory(root_ / dir);
@@ -101,6 +104,26 @@ public:
             args.insert(args.end(), {"-P", ppd});
         }
         return run(args) && run({"lpadmin", "-d", name});
+    }
+
+    // A queue of a printer that takes PDF, as most printers of today do,
+    // made the server's default: its driver hands each job's document on
+    // unchanged, and its device is a file in this server's folder, which
+    // each job replaces. Returns that file's path, empty when the queue
+    // could not be made.
+    std::string addPdfQueue(const std::string& name)
+    {
+        if (!ready())
+            return {};
+        const std::filesystem::path driver = root_ / "pdf-through";
+        std::ofstream(driver) << "#!/bin/sh\n"
+                                 "# job user title copies options [file]\n"
+                                 "exec cat -- \"${6:--}\"\n";
+        std::filesystem::permissions(driver, static_cast<std::filesystem::perms>(0755));
+        const std::filesystem::path ppd = root_ / (name + ".ppd");
+        std::ofstream(ppd) << pdfPrinterPpd(driver.string());
+        const std::string pdf = (root_ / (name + ".pdf")).string();
+        return addQueue(name, "file://" + pdf, ppd.string()) ? pdf : std::string();
     }
 
     bool acceptJobs(const std::string& queue, bool accept)
@@ -179,6 +202,49 @@ private:
     {
         std::ifstream in(path);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // An A4 printer at 600 dpi whose only input is PDF, through the driver.
+    static std::string pdfPrinterPpd(const std::string& driver)
+    {
+        return "*PPD-Adobe: \"4.3\"\n"
+               "*FormatVersion: \"4.3\"\n"
+               "*FileVersion: \"1.0\"\n"
+               "*LanguageVersion: English\n"
+               "*LanguageEncoding: ISOLatin1\n"
+               "*PCFileName: \"TESTPDF.PPD\"\n"
+               "*Manufacturer: \"Test\"\n"
+               "*Product: \"(PDF printer)\"\n"
+               "*ModelName: \"Test PDF printer\"\n"
+               "*ShortNickName: \"Test PDF printer\"\n"
+               "*NickName: \"Test PDF printer\"\n"
+               "*PSVersion: \"(3010.000) 0\"\n"
+               "*LanguageLevel: \"3\"\n"
+               "*ColorDevice: True\n"
+               "*DefaultColorSpace: RGB\n"
+               "*FileSystem: False\n"
+               "*Throughput: \"1\"\n"
+               "*TTRasterizer: Type42\n"
+               "*cupsFilter2: \"application/pdf application/pdf 0 " + driver + "\"\n"
+               "*OpenUI *PageSize/Media Size: PickOne\n"
+               "*OrderDependency: 10 AnySetup *PageSize\n"
+               "*DefaultPageSize: A4\n"
+               "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+               "*CloseUI: *PageSize\n"
+               "*OpenUI *PageRegion/Media Size: PickOne\n"
+               "*OrderDependency: 10 AnySetup *PageRegion\n"
+               "*DefaultPageRegion: A4\n"
+               "*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+               "*CloseUI: *PageRegion\n"
+               "*DefaultImageableArea: A4\n"
+               "*ImageableArea A4/A4: \"18 18 577 824\"\n"
+               "*DefaultPaperDimension: A4\n"
+               "*PaperDimension A4/A4: \"595 842\"\n"
+               "*OpenUI *Resolution/Resolution: PickOne\n"
+               "*OrderDependency: 10 AnySetup *Resolution\n"
+               "*DefaultResolution: 600dpi\n"
+               "*Resolution 600dpi/600 dpi: \"<</HWResolution[600 600]>>setpagedevice\"\n"
+               "*CloseUI: *Resolution\n";
     }
 
     static std::string tool(const std::string& name)

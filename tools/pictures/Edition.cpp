@@ -75,9 +75,15 @@ std::vector<unsigned char> encodePng(const QImage& painted)
     return std::vector<unsigned char>(data.begin(), data.end());
 }
 
-} // namespace
+std::vector<unsigned char> encode(const layouts::Picture& picture, const QImage& painted)
+{
+    return picture.encoding == layouts::Encoding::Jpeg ? encodeJpeg(painted) : encodePng(painted);
+}
 
-std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& picture, const std::filesystem::path& file)
+// A publisher's picture file, checked to be of the size wanted; its bytes
+// unchanged.
+std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& picture, layouts::Size size,
+                                                   const std::filesystem::path& file)
 {
     std::vector<unsigned char> bytes = readFile(file);
     int width = 0;
@@ -100,35 +106,59 @@ std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& pictu
         width = image.width();
         height = image.height();
     }
-    if (width != picture.size.width || height != picture.size.height)
+    if (width != size.width || height != size.height)
         refuse(file, "the picture is " + sizeText(width, height) + " pixels; it must be "
-                         + sizeText(picture.size.width, picture.size.height));
+                         + sizeText(size.width, size.height));
     return bytes;
 }
 
-std::vector<unsigned char> pictureBytes(const layouts::Picture& picture, const std::optional<std::filesystem::path>& bookDir)
+} // namespace
+
+std::vector<std::vector<unsigned char>> pictureBlobs(const layouts::Picture& picture,
+                                                     const std::optional<std::filesystem::path>& bookDir)
 {
+    std::vector<std::vector<unsigned char>> blobs;
     if (bookDir) {
-        const std::filesystem::path own = *bookDir / "pictures" / std::string(picture.bookFile);
-        if (std::filesystem::exists(own))
-            return checkedPublisherPicture(picture, own);
+        const auto own = [&](std::string_view file) { return *bookDir / "pictures" / std::string(file); };
+        if (std::filesystem::exists(own(picture.bookFile))) {
+            // A publisher's picture is theirs at every size: a larger one
+            // they leave out stays empty, and the program makes do with the
+            // sizes they gave.
+            blobs.push_back(checkedPublisherPicture(picture, picture.size, own(picture.bookFile)));
+            for (const layouts::Larger& larger : picture.larger) {
+                const std::filesystem::path file = own(larger.bookFile);
+                blobs.push_back(std::filesystem::exists(file) ? checkedPublisherPicture(picture, larger.size, file)
+                                                              : std::vector<unsigned char>());
+            }
+            return blobs;
+        }
+        for (const layouts::Larger& larger : picture.larger)
+            if (std::filesystem::exists(own(larger.bookFile)))
+                refuse(own(larger.bookFile),
+                       "a larger size of " + std::string(picture.bookFile) + ", which the folder lacks");
     }
-    const QImage painted = paintPicture(picture);
-    return picture.encoding == layouts::Encoding::Jpeg ? encodeJpeg(painted) : encodePng(painted);
+    blobs.push_back(encode(picture, paintPicture(picture, picture.size)));
+    for (const layouts::Larger& larger : picture.larger)
+        blobs.push_back(encode(picture, paintPicture(picture, larger.size)));
+    return blobs;
 }
 
 void buildPictures(const std::filesystem::path& outDir, const std::optional<std::filesystem::path>& bookDir)
 {
-    std::vector<std::vector<unsigned char>> built;
-    for (const layouts::Picture& picture : layouts::allPictures)
-        built.push_back(pictureBytes(picture, bookDir));
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> built;
+    for (const layouts::Picture& picture : layouts::allPictures) {
+        std::vector<std::vector<unsigned char>> blobs = pictureBlobs(picture, bookDir);
+        built.emplace_back(layouts::entryName(picture), std::move(blobs[0]));
+        for (std::size_t i = 0; i < picture.larger.size(); ++i)
+            built.emplace_back(layouts::entryName(picture, picture.larger[i]), std::move(blobs[i + 1]));
+    }
 
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error)
         throw platform::Failure::format("Cannot create folder %s", outDir.string());
-    for (std::size_t i = 0; i < built.size(); ++i)
-        writeFile(outDir / layouts::entryName(layouts::allPictures[i]), built[i]);
+    for (const auto& [entry, bytes] : built)
+        writeFile(outDir / entry, bytes);
 }
 
 } // namespace pictures

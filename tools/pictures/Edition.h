@@ -8,15 +8,13 @@
 
 namespace pictures {
 
-// The bytes of one edition picture: a publisher's own file, checked, or ours,
-// painted and encoded. Throws platform::Failure naming a publisher's file
-// that does not decode or has the wrong size.
-std::vector<unsigned char> pictureBytes(const layouts::Picture& picture,
-                                        const std::optional<std::filesystem::path>& bookDir);
-
-// Checks a publisher's picture file and returns its bytes unchanged.
-std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& picture,
-                                                   const std::filesystem::path& file);
+// The blobs of one edition picture, at its size and then at each larger
+// one: a publisher's own files, checked, or ours, painted and encoded. A
+// publisher's picture without one of its larger sizes leaves that blob
+// empty. Throws platform::Failure naming a publisher's file that does not
+// decode, has the wrong size, or is a larger size without the picture.
+std::vector<std::vector<unsigned char>> pictureBlobs(const layouts::Picture& picture,
+                                                     const std::optional<std::filesystem::path>& bookDir);
 
 // Builds every picture first and writes them only when all succeeded, so a
 // refused publisher file leaves no half-made edition behind.

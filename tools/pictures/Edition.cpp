@@ -112,42 +112,52 @@ std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& pictu
     return bytes;
 }
 
-} // namespace
+using Blobs = std::vector<std::vector<unsigned char>>; // at its size, then each larger one
 
-std::vector<std::vector<unsigned char>> pictureBlobs(const layouts::Picture& picture,
-                                                     const std::optional<std::filesystem::path>& bookDir)
+// A publisher's own files for a picture, checked, or none when the folder
+// has no file of it. Their picture is theirs at every size: a larger one
+// they leave out stays empty, and the program makes do with the sizes they
+// gave.
+std::optional<Blobs> publisherBlobs(const layouts::Picture& picture, const std::filesystem::path& bookDir)
 {
-    std::vector<std::vector<unsigned char>> blobs;
-    if (bookDir) {
-        const auto own = [&](std::string_view file) { return *bookDir / "pictures" / std::string(file); };
-        if (std::filesystem::exists(own(picture.bookFile))) {
-            // A publisher's picture is theirs at every size: a larger one
-            // they leave out stays empty, and the program makes do with the
-            // sizes they gave.
-            blobs.push_back(checkedPublisherPicture(picture, picture.size, own(picture.bookFile)));
-            for (const layouts::Larger& larger : picture.larger) {
-                const std::filesystem::path file = own(larger.bookFile);
-                blobs.push_back(std::filesystem::exists(file) ? checkedPublisherPicture(picture, larger.size, file)
-                                                              : std::vector<unsigned char>());
-            }
-            return blobs;
-        }
+    const auto own = [&](std::string_view file) { return bookDir / "pictures" / std::string(file); };
+    if (!std::filesystem::exists(own(picture.bookFile))) {
         for (const layouts::Larger& larger : picture.larger)
             if (std::filesystem::exists(own(larger.bookFile)))
-                refuse(own(larger.bookFile),
-                       "a larger size of " + std::string(picture.bookFile) + ", which the folder lacks");
+                refuse(own(larger.bookFile), "a larger size of " + std::string(picture.bookFile) + ", which the folder lacks");
+        return std::nullopt;
     }
-    blobs.push_back(encode(picture, paintPicture(picture, picture.size)));
+    Blobs blobs{checkedPublisherPicture(picture, picture.size, own(picture.bookFile))};
+    for (const layouts::Larger& larger : picture.larger) {
+        const std::filesystem::path file = own(larger.bookFile);
+        blobs.push_back(std::filesystem::exists(file) ? checkedPublisherPicture(picture, larger.size, file)
+                                                      : std::vector<unsigned char>());
+    }
+    return blobs;
+}
+
+Blobs paintedBlobs(const layouts::Picture& picture)
+{
+    Blobs blobs{encode(picture, paintPicture(picture, picture.size))};
     for (const layouts::Larger& larger : picture.larger)
         blobs.push_back(encode(picture, paintPicture(picture, larger.size)));
     return blobs;
 }
 
+} // namespace
+
 void buildPictures(const std::filesystem::path& outDir, const std::optional<std::filesystem::path>& bookDir)
 {
+    // The publisher's files are checked before anything is painted, so a
+    // refusal comes at once.
+    std::vector<std::optional<Blobs>> own;
+    for (const layouts::Picture& picture : layouts::allPictures)
+        own.push_back(bookDir ? publisherBlobs(picture, *bookDir) : std::nullopt);
+
     std::vector<std::pair<std::string, std::vector<unsigned char>>> built;
-    for (const layouts::Picture& picture : layouts::allPictures) {
-        std::vector<std::vector<unsigned char>> blobs = pictureBlobs(picture, bookDir);
+    for (std::size_t p = 0; p < std::size(layouts::allPictures); ++p) {
+        const layouts::Picture& picture = layouts::allPictures[p];
+        Blobs blobs = own[p] ? std::move(*own[p]) : paintedBlobs(picture);
         built.emplace_back(layouts::entryName(picture), std::move(blobs[0]));
         for (std::size_t i = 0; i < picture.larger.size(); ++i)
             built.emplace_back(layouts::entryName(picture, picture.larger[i]), std::move(blobs[i + 1]));

@@ -4,17 +4,13 @@
 // the picture of that density paints their buttons.
 
 #include "app/forms.h"
-#include "app/main.h"
-#include "app/splash.h"
-#include "book/book.h"
-#include "html/html.h"
+#include "app/tests/WindowRows.h"
 #include "layouts/Edition.h"
 #include "layouts/Widgets.h"
 #include "platform/base/Jpeg.h"
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HotSpot.h"
-#include "search/search.h"
 
 #include <QRegion>
 #include <QTemporaryDir>
@@ -53,22 +49,11 @@ QRect scaled(const QRect& r, int scale)
 
 } // namespace
 
-Q_DECLARE_METATYPE(const layouts::Window*)
-
 class WindowDensity : public QObject {
     Q_OBJECT
 
 private slots:
-    void windowDrawsThePictureOfItsScreensDensity_data()
-    {
-        QTest::addColumn<platform::Form*>("form");
-        QTest::addColumn<const layouts::Window*>("table");
-        QTest::newRow("title picture") << static_cast<platform::Form*>(splashf) << &layouts::splash;
-        QTest::newRow("main menu") << static_cast<platform::Form*>(mainf) << &layouts::menu;
-        QTest::newRow("reader") << static_cast<platform::Form*>(bookf) << &layouts::reader;
-        QTest::newRow("search window") << static_cast<platform::Form*>(searchf) << &layouts::search;
-        QTest::newRow("page viewer") << static_cast<platform::Form*>(htmlf) << &layouts::viewer;
-    }
+    void windowDrawsThePictureOfItsScreensDensity_data() { testsupport::addWindowRows(); }
 
     void windowDrawsThePictureOfItsScreensDensity()
     {

@@ -3,17 +3,13 @@
 // test's own, with plain pictures of the tables' sizes.
 
 #include "app/forms.h"
-#include "app/main.h"
-#include "app/splash.h"
-#include "book/book.h"
-#include "html/html.h"
+#include "app/tests/WindowRows.h"
 #include "layouts/Edition.h"
 #include "platform/base/Jpeg.h"
 #include "platform/base/Resources.h"
 #include "platform/base/tests/TestSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HotSpot.h"
-#include "search/search.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -86,22 +82,11 @@ QSize qsize(layouts::Size size)
 
 } // namespace
 
-Q_DECLARE_METATYPE(const layouts::Window*)
-
 class WindowLayout : public QObject {
     Q_OBJECT
 
 private slots:
-    void windowStandsAsItsTableSays_data()
-    {
-        QTest::addColumn<platform::Form*>("form");
-        QTest::addColumn<const layouts::Window*>("table");
-        QTest::newRow("title picture") << static_cast<platform::Form*>(splashf) << &layouts::splash;
-        QTest::newRow("main menu") << static_cast<platform::Form*>(mainf) << &layouts::menu;
-        QTest::newRow("reader") << static_cast<platform::Form*>(bookf) << &layouts::reader;
-        QTest::newRow("search window") << static_cast<platform::Form*>(searchf) << &layouts::search;
-        QTest::newRow("page viewer") << static_cast<platform::Form*>(htmlf) << &layouts::viewer;
-    }
+    void windowStandsAsItsTableSays_data() { testsupport::addWindowRows(); }
 
     void windowStandsAsItsTableSays()
     {

@@ -36,7 +36,8 @@ QImage pictureFor(const layouts::Picture& picture, int scale)
             continue;
         QImage out(image.width, image.height, QImage::Format_RGB888);
         for (int y = 0; y < image.height; ++y)
-            std::copy_n(image.rgb.data() + static_cast<std::size_t>(y) * image.width * 3, image.width * 3, out.scanLine(y));
+            std::copy_n(image.rgb.data() + static_cast<std::size_t>(y) * image.width * 3, image.width * 3,
+                        out.scanLine(y));
         return out;
     }
     return {};
@@ -66,7 +67,8 @@ private slots:
 
         // Where the picture shows: inside the window and the picture, and
         // not under a control that draws itself.
-        QRegion shown = QRect(QPoint(), form->size()).intersected(QRect(0, 0, table->picture.size.width, table->picture.size.height));
+        QRegion shown = QRect(QPoint(), form->size())
+                            .intersected(QRect(0, 0, table->picture.size.width, table->picture.size.height));
         for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isVisibleTo(form) && !qobject_cast<platform::HotSpot*>(child))
                 shown -= child->geometry();
@@ -86,7 +88,8 @@ private slots:
         // over the buttons that the picture of this density paints at their
         // rectangles times its scale.
         for (platform::HotSpot* hotSpot : form->findChildren<platform::HotSpot*>(Qt::FindDirectChildrenOnly)) {
-            const auto spot = std::ranges::find(table->picture.spots, hotSpot->objectName().toStdString(), &layouts::Spot::name);
+            const auto spot =
+                std::ranges::find(table->picture.spots, hotSpot->objectName().toStdString(), &layouts::Spot::name);
             QVERIFY2(spot != table->picture.spots.end(), qPrintable(hotSpot->objectName()));
             const QRect r = layouts::bounds(spot->rect);
             QCOMPARE(hotSpot->geometry(), r);

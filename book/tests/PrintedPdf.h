@@ -14,11 +14,12 @@ namespace testsupport {
 
 inline bool havePdfTools()
 {
-    return !QStandardPaths::findExecutable("pdftotext").isEmpty() && !QStandardPaths::findExecutable("pdfinfo").isEmpty();
+    return !QStandardPaths::findExecutable("pdftotext").isEmpty()
+        && !QStandardPaths::findExecutable("pdfinfo").isEmpty();
 }
 
-#define SKIP_WITHOUT_PDF_TOOLS()                 \
-    if (!testsupport::havePdfTools())            \
+#define SKIP_WITHOUT_PDF_TOOLS()                                                                                       \
+    if (!testsupport::havePdfTools())                                                                                  \
     QSKIP("pdftotext and pdfinfo (poppler-utils) read the printed PDF back")
 
 // The text of pages first to last (all when 0), in reading layout.
@@ -51,9 +52,11 @@ inline int pdfPages(const QString& pdf)
 // than three letters and without a lam-alef, whose ligature it drops.
 inline QString lastReadableWord(const QString& text)
 {
-    const QStringList words = QString(text).remove(QRegularExpression(R"(\p{P})")).split(QRegularExpression(R"(\s+)"), Qt::SkipEmptyParts);
+    const QStringList words =
+        QString(text).remove(QRegularExpression(R"(\p{P})")).split(QRegularExpression(R"(\s+)"), Qt::SkipEmptyParts);
     const QRegularExpression lamAlef(QString::fromUtf8("ل[اأإآ]"));
-    const auto last = std::find_if(words.rbegin(), words.rend(), [&](const QString& w) { return w.size() > 3 && !w.contains(lamAlef); });
+    const auto last = std::find_if(words.rbegin(), words.rend(),
+                                   [&](const QString& w) { return w.size() > 3 && !w.contains(lamAlef); });
     return last == words.rend() ? QString() : *last;
 }
 

@@ -17,7 +17,7 @@ public:
     Canvas(int width, int height, qreal scale = 1);
 
     QPainter& painter() { return painter_; }
-    QImage finish();  // ends painting; RGB, no alpha, at the canvas's scale
+    QImage finish(); // ends painting; RGB, no alpha, at the canvas's scale
 
     void verticalGradient(const QRectF& area, const QColor& top, const QColor& bottom);
     void softShadow(const QRectF& shape, qreal radius, qreal blur, QPointF offset, int alpha);

@@ -107,8 +107,9 @@ std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& pictu
         height = image.height();
     }
     if (width != size.width || height != size.height)
-        refuse(file, "the picture is " + sizeText(width, height) + " pixels; it must be "
-                         + sizeText(size.width, size.height));
+        refuse(file,
+               "the picture is " + sizeText(width, height) + " pixels; it must be "
+                   + sizeText(size.width, size.height));
     return bytes;
 }
 
@@ -124,7 +125,8 @@ std::optional<Blobs> publisherBlobs(const layouts::Picture& picture, const std::
     if (!std::filesystem::exists(own(picture.bookFile))) {
         for (const layouts::Larger& larger : picture.larger)
             if (std::filesystem::exists(own(larger.bookFile)))
-                refuse(own(larger.bookFile), "a larger size of " + std::string(picture.bookFile) + ", which the folder lacks");
+                refuse(own(larger.bookFile),
+                       "a larger size of " + std::string(picture.bookFile) + ", which the folder lacks");
         return std::nullopt;
     }
     Blobs blobs{checkedPublisherPicture(picture, picture.size, own(picture.bookFile))};

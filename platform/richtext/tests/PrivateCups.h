@@ -207,44 +207,44 @@ private:
     // An A4 printer at 600 dpi whose only input is PDF, through the driver.
     static std::string pdfPrinterPpd(const std::string& driver)
     {
-        return "*PPD-Adobe: \"4.3\"\n"
-               "*FormatVersion: \"4.3\"\n"
-               "*FileVersion: \"1.0\"\n"
-               "*LanguageVersion: English\n"
-               "*LanguageEncoding: ISOLatin1\n"
-               "*PCFileName: \"TESTPDF.PPD\"\n"
-               "*Manufacturer: \"Test\"\n"
-               "*Product: \"(PDF printer)\"\n"
-               "*ModelName: \"Test PDF printer\"\n"
-               "*ShortNickName: \"Test PDF printer\"\n"
-               "*NickName: \"Test PDF printer\"\n"
-               "*PSVersion: \"(3010.000) 0\"\n"
-               "*LanguageLevel: \"3\"\n"
-               "*ColorDevice: True\n"
-               "*DefaultColorSpace: RGB\n"
-               "*FileSystem: False\n"
-               "*Throughput: \"1\"\n"
-               "*TTRasterizer: Type42\n"
-               "*cupsFilter2: \"application/pdf application/pdf 0 " + driver + "\"\n"
-               "*OpenUI *PageSize/Media Size: PickOne\n"
-               "*OrderDependency: 10 AnySetup *PageSize\n"
-               "*DefaultPageSize: A4\n"
-               "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
-               "*CloseUI: *PageSize\n"
-               "*OpenUI *PageRegion/Media Size: PickOne\n"
-               "*OrderDependency: 10 AnySetup *PageRegion\n"
-               "*DefaultPageRegion: A4\n"
-               "*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
-               "*CloseUI: *PageRegion\n"
-               "*DefaultImageableArea: A4\n"
-               "*ImageableArea A4/A4: \"18 18 577 824\"\n"
-               "*DefaultPaperDimension: A4\n"
-               "*PaperDimension A4/A4: \"595 842\"\n"
-               "*OpenUI *Resolution/Resolution: PickOne\n"
-               "*OrderDependency: 10 AnySetup *Resolution\n"
-               "*DefaultResolution: 600dpi\n"
-               "*Resolution 600dpi/600 dpi: \"<</HWResolution[600 600]>>setpagedevice\"\n"
-               "*CloseUI: *Resolution\n";
+        return R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TESTPDF.PPD"
+*Manufacturer: "Test"
+*Product: "(PDF printer)"
+*ModelName: "Test PDF printer"
+*ShortNickName: "Test PDF printer"
+*NickName: "Test PDF printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*TTRasterizer: Type42
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "18 18 577 824"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*OpenUI *Resolution/Resolution: PickOne
+*OrderDependency: 10 AnySetup *Resolution
+*DefaultResolution: 600dpi
+*Resolution 600dpi/600 dpi: "<</HWResolution[600 600]>>setpagedevice"
+*CloseUI: *Resolution
+)ppd" + std::string("*cupsFilter2: \"application/pdf application/pdf 0 ") + driver + "\"\n";
     }
 
     static std::string tool(const std::string& name)

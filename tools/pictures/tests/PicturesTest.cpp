@@ -266,8 +266,8 @@ TEST_P(WindowPicture, AtTwiceItsSizeIsPaintedNotScaledUp)
 {
     SKIP_PUBLISHER_PICTURE(*GetParam());
     const QImage twice = toQImage(decoded(*GetParam(), 2).image());
-    const QImage scaledUp = toQImage(decoded(*GetParam(), 1).image())
-                                .scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaledUp =
+        toQImage(decoded(*GetParam(), 1).image()).scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const EdgeEnergy painted = edgeEnergy(twice);
     EXPECT_GT(painted.all(), 1.5 * edgeEnergy(scaledUp).all());
     // Most edges of the drawing lie on whole window pixels, so between the

@@ -98,7 +98,11 @@ private slots:
         platform::DialogCapture boxes;
         QTest::mouseClick(bookf->Label5, Qt::LeftButton);
         QVERIFY(boxes.shown().empty());
-        QTRY_VERIFY_WITH_TIMEOUT(newestJob().id > before && newestJob().state == IPP_JSTATE_COMPLETED, 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            newestJob().id > before && newestJob().state == IPP_JSTATE_COMPLETED,
+            qPrintable(
+                QStringLiteral("the newest job is %1, in state %2").arg(newestJob().id).arg(int(newestJob().state))),
+            20000);
         QCOMPARE(newestJob().name, QStringLiteral("print"));
         qInfo("job %d \"%s\" arrived as %s", newestJob().id, qPrintable(newestJob().name), printedFile.c_str());
 

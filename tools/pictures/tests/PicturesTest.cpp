@@ -161,7 +161,7 @@ const Decoded& decoded(const Picture& picture, int scale)
 struct SizeCase {
     const Picture* picture;
     std::string entry;
-    layouts::Size size; // as built
+    layouts::Size size; // the size it must be built at
 };
 
 void PrintTo(const SizeCase& c, std::ostream* out)

@@ -5,13 +5,14 @@
 #include "book/book.h"
 #include "html/html.h"
 #include "layouts/Icon.h"
+#include "layouts/Widgets.h"
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 #include "search/search.h"
 
 void createForms(platform::Application& application, const platform::ResourceModule& module)
 {
-    application.setIcon(module.bytes(layouts::icon.name, layouts::icon.type));
+    application.setIcon(layouts::pictureBytes(layouts::icon, module));
     application.createForm(splashf, module);
     application.createForm(mainf, module);
     application.createForm(bookf, module);

@@ -78,13 +78,24 @@ constexpr std::string_view spokenName(const Spot& spot)
 
 enum class Encoding { Jpeg, Png };
 
+// The same picture at more pixels, painted from the same drawing, never
+// scaled up: a window's picture at twice its size for screens of twice the
+// density (Qt's @2x), the icon at a larger size. Its blob has the picture's
+// type.
+struct Larger {
+    std::string_view name;     // the blob's resource name
+    std::string_view bookFile; // a publisher's own under <book>/pictures/
+    Size size;
+};
+
 struct Picture {
     std::string_view type; // the blob's resource type and name
     std::string_view name;
     std::string_view bookFile; // a publisher's replacement under <book>/pictures/
-    Size size;
+    Size size;                 // in window pixels
     Encoding encoding;
     std::span<const Spot> spots = {}; // what lies over the picture; none on the icon
+    std::span<const Larger> larger = {};
 };
 
 struct Window {
@@ -97,6 +108,12 @@ struct Window {
 inline std::string entryName(const Picture& picture)
 {
     return std::string(picture.type) + "." + std::string(picture.name);
+}
+
+// "JPEG.TBOOKF@2X".
+inline std::string entryName(const Picture& picture, const Larger& larger)
+{
+    return std::string(picture.type) + "." + std::string(larger.name);
 }
 
 // A window's row by name, looked up while compiling: a name that is not in

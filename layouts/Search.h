@@ -17,8 +17,10 @@ inline constexpr Spot searchSpots[] = {
     {"Label1", {610, 7, 25, 20}, Paint::CloseIcon},
 };
 
+inline constexpr Larger searchSharp[] = {{"TSEARCHF@2X", "tsearchf@2x.jpg", {1280, 500}}};
+
 inline constexpr Window search{
-    .picture = {"JPEG", "TSEARCHF", "tsearchf.jpg", {640, 250}, Encoding::Jpeg, searchSpots},
+    .picture = {"JPEG", "TSEARCHF", "tsearchf.jpg", {640, 250}, Encoding::Jpeg, searchSpots, searchSharp},
     .client = {640, 251},
     .shown = {640, 251},
 };

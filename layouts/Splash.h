@@ -10,8 +10,10 @@ inline constexpr Spot splashSpots[] = {
     {"Image1", {0, 0, 550, 315}},
 };
 
+inline constexpr Larger splashSharp[] = {{"TSPLASHF@2X", "tsplashf@2x.jpg", {1100, 630}}};
+
 inline constexpr Window splash{
-    .picture = {"JPEG", "TSPLASHF", "tsplashf.jpg", {550, 315}, Encoding::Jpeg, splashSpots},
+    .picture = {"JPEG", "TSPLASHF", "tsplashf.jpg", {550, 315}, Encoding::Jpeg, splashSpots, splashSharp},
     .client = {552, 316},
     .shown = {552, 316},
 };

@@ -14,8 +14,10 @@ inline constexpr Spot viewerSpots[] = {
     {"Label3", {700, 565, 57, 28}, Paint::BackButton, "عودة"},
 };
 
+inline constexpr Larger viewerSharp[] = {{"THTMLF@2X", "thtmlf@2x.jpg", {1600, 1200}}};
+
 inline constexpr Window viewer{
-    .picture = {"JPEG", "THTMLF", "thtmlf.jpg", {800, 600}, Encoding::Jpeg, viewerSpots},
+    .picture = {"JPEG", "THTMLF", "thtmlf.jpg", {800, 600}, Encoding::Jpeg, viewerSpots, viewerSharp},
     .client = {792, 566},
     .shown = {800, 600},
 };

@@ -15,10 +15,18 @@ QRect bounds(const Rect& rect)
     return QRect(rect.left, rect.top, rect.width, rect.height);
 }
 
+std::vector<std::span<const unsigned char>> pictureBytes(const Picture& picture, const platform::ResourceModule& module)
+{
+    std::vector<std::span<const unsigned char>> bytes{module.bytes(picture.name, picture.type)};
+    for (const Larger& larger : picture.larger)
+        bytes.push_back(module.bytes(larger.name, picture.type));
+    return bytes;
+}
+
 void setUp(platform::Form& form, const Window& window, const platform::ResourceModule& module)
 {
     form.setClientSize(window.client.width, window.client.height);
-    form.setPicture(module.bytes(window.picture.name, window.picture.type));
+    form.setPicture(pictureBytes(window.picture, module));
 }
 
 void place(QWidget& widget, const Spot& spot)

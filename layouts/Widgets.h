@@ -6,6 +6,9 @@
 
 #include <QRect>
 
+#include <span>
+#include <vector>
+
 class QWidget;
 
 namespace platform {
@@ -17,6 +20,11 @@ class ResourceModule;
 namespace layouts {
 
 QRect bounds(const Rect& rect);
+
+// A picture's blobs in the module: at its own size, then each larger one
+// (empty where a publisher's edition has none).
+std::vector<std::span<const unsigned char>> pictureBytes(const Picture& picture,
+                                                         const platform::ResourceModule& module);
 
 // The window at its size as created, with its picture from the module.
 void setUp(platform::Form& form, const Window& window, const platform::ResourceModule& module);

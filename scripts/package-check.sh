@@ -72,8 +72,8 @@ done
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$scratch/files"
 cat "$scratch/files"
-for path in ./usr/bin/kitab ./usr/share/applications/"$id".desktop \
-            ./usr/share/icons/hicolor/48x48/apps/"$id".png ./usr/share/metainfo/"$id".metainfo.xml; do
+for path in ./usr/bin/kitab ./usr/share/applications/"$id".desktop ./usr/share/metainfo/"$id".metainfo.xml \
+            ./usr/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/"$id".png; do
   grep -qx "$path" "$scratch/files" || fail "the package lacks $path"
 done
 grep -v '^\./usr/' "$scratch/files" | grep -vx '\./' && fail "paths outside /usr"

@@ -3,18 +3,15 @@
 // test's own, with plain pictures of the tables' sizes.
 
 #include "app/forms.h"
-#include "app/main.h"
-#include "app/splash.h"
-#include "book/book.h"
-#include "html/html.h"
+#include "app/tests/WindowRows.h"
 #include "layouts/Edition.h"
 #include "platform/base/Jpeg.h"
 #include "platform/base/Resources.h"
 #include "platform/base/tests/TestSupport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HotSpot.h"
-#include "search/search.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
@@ -44,15 +41,30 @@ std::string pngOfSize(layouts::Size size)
     return bytes.toStdString();
 }
 
+std::string pictureOfSize(const layouts::Picture& picture, layouts::Size size)
+{
+    return picture.encoding == layouts::Encoding::Jpeg ? jpegOfSize(size) : pngOfSize(size);
+}
+
 testsupport::TestModule picturesOnly()
 {
     testsupport::TestModule module;
     for (const layouts::Picture& picture : layouts::allPictures) {
-        const bool jpeg = picture.encoding == layouts::Encoding::Jpeg;
-        module.add(std::string(picture.type), std::string(picture.name),
-                   jpeg ? jpegOfSize(picture.size) : pngOfSize(picture.size));
+        module.add(std::string(picture.type), std::string(picture.name), pictureOfSize(picture, picture.size));
+        for (const layouts::Larger& larger : picture.larger)
+            module.add(std::string(picture.type), std::string(larger.name), pictureOfSize(picture, larger.size));
     }
     return module;
+}
+
+// The pixels of a picture blob of the program's.
+QSize sizeOf(const layouts::Picture& picture, std::string_view name)
+{
+    const std::span<const unsigned char> bytes = platform::programModule().bytes(name, picture.type);
+    if (picture.encoding == layouts::Encoding::Png)
+        return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "PNG").size();
+    const platform::RgbImage image = platform::decodeJpeg(bytes);
+    return QSize(image.width, image.height);
 }
 
 std::optional<layouts::Spot> spotNamed(const layouts::Window& window, const QString& name)
@@ -70,22 +82,11 @@ QSize qsize(layouts::Size size)
 
 } // namespace
 
-Q_DECLARE_METATYPE(const layouts::Window*)
-
 class WindowLayout : public QObject {
     Q_OBJECT
 
 private slots:
-    void windowStandsAsItsTableSays_data()
-    {
-        QTest::addColumn<platform::Form*>("form");
-        QTest::addColumn<const layouts::Window*>("table");
-        QTest::newRow("title picture") << static_cast<platform::Form*>(splashf) << &layouts::splash;
-        QTest::newRow("main menu") << static_cast<platform::Form*>(mainf) << &layouts::menu;
-        QTest::newRow("reader") << static_cast<platform::Form*>(bookf) << &layouts::reader;
-        QTest::newRow("search window") << static_cast<platform::Form*>(searchf) << &layouts::search;
-        QTest::newRow("page viewer") << static_cast<platform::Form*>(htmlf) << &layouts::viewer;
-    }
+    void windowStandsAsItsTableSays_data() { testsupport::addWindowRows(); }
 
     void windowStandsAsItsTableSays()
     {
@@ -115,16 +116,21 @@ private slots:
     void theProgramCarriesEveryPictureOfTheTables()
     {
         for (const layouts::Picture& picture : layouts::allPictures) {
-            const std::span<const unsigned char> bytes = platform::programModule().bytes(picture.name, picture.type);
-            QSize size;
-            if (picture.encoding == layouts::Encoding::Jpeg) {
-                const platform::RgbImage image = platform::decodeJpeg(bytes);
-                size = QSize(image.width, image.height);
-            } else {
-                size = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "PNG").size();
-            }
-            QCOMPARE(size, qsize(picture.size));
+            QCOMPARE(sizeOf(picture, picture.name), qsize(picture.size));
+            for (const layouts::Larger& larger : picture.larger)
+                QCOMPARE(sizeOf(picture, larger.name), qsize(larger.size));
         }
+    }
+
+    // The taskbar and the window switcher pick from these.
+    void theWindowsIconComesAtEverySize()
+    {
+        QList<QSize> sizes{qsize(layouts::icon.size)};
+        for (const layouts::Larger& larger : layouts::icon.larger)
+            sizes << qsize(larger.size);
+        QCOMPARE(QApplication::windowIcon().availableSizes(), sizes);
+        for (platform::Form* form : {static_cast<platform::Form*>(splashf), static_cast<platform::Form*>(bookf)})
+            QCOMPARE(form->windowIcon().availableSizes(), sizes);
     }
 };
 

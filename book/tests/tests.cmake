@@ -1,6 +1,8 @@
 kitab_test(book_reader_test QTEST EDITION SOURCES tests/tst_reader.cpp
   LIBS kitab_shell kitab_book kitab_search kitab_edition Qt6::PrintSupport)
 
-# Printing to a print system of the test's own (skipped where cupsd cannot run).
+# Printing to a print system of the test's own (skipped where cupsd cannot
+# run), asked about its jobs through libcups.
+find_package(Cups REQUIRED)
 kitab_test(book_print_queue_test QTEST SOURCES tests/tst_print_queue.cpp
-  LIBS kitab_shell kitab_book kitab_base kitab_edition)
+  LIBS kitab_shell kitab_book kitab_base kitab_edition Cups::Cups)

@@ -3,6 +3,7 @@
 
 #include "app/forms.h"
 #include "book/book.h"
+#include "book/tests/PrintedPdf.h"
 #include "content/TemporaryFolder.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/base/Resources.h"
@@ -21,10 +22,8 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QTest>
@@ -35,6 +34,7 @@
 #include <string>
 
 using platform::Application;
+using namespace testsupport;
 
 namespace {
 
@@ -74,40 +74,6 @@ std::string writeFile(const QTemporaryDir& dir, const std::string& name, const s
     const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
-}
-
-bool havePdfTools()
-{
-    return !QStandardPaths::findExecutable("pdftotext").isEmpty() && !QStandardPaths::findExecutable("pdfinfo").isEmpty();
-}
-
-#define SKIP_WITHOUT_PDF_TOOLS()                                                \
-    if (!havePdfTools())                                                        \
-    QSKIP("pdftotext and pdfinfo (poppler-utils) read the printed PDF back")
-
-QString pdfText(const QString& pdf, int first = 0, int last = 0)
-{
-    QStringList args;
-    if (first)
-        args << "-f" << QString::number(first) << "-l" << QString::number(last);
-    args << "-layout" << pdf << "-";
-    QProcess p;
-    p.start("pdftotext", args);
-    p.waitForFinished(30000);
-    // Back from the shaped glyphs' presentation forms to letters, without
-    // the direction marks pdftotext adds.
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
-    return text;
-}
-
-int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(30000);
-    const auto match = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(p.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 const std::string noMatch = "ليس هناك نتائج للبحث";
@@ -466,17 +432,12 @@ private slots:
 
         const int pages = pdfPages(pdf);
         QVERIFY(pages > 3);
-        // The heading opens the first page and the last word ends the last
-        // one (pdftotext drops lam-alef ligatures, so a word without one).
-        const QStringList words = QString::fromStdU16String(bookf->RichEdit1->text())
-                                      .remove(QRegularExpression(R"(\p{P})"))
-                                      .split(QRegularExpression(R"(\s+)"), Qt::SkipEmptyParts);
-        const QRegularExpression lamAlef(QString::fromUtf8("ل[اأإآ]"));
-        auto last = std::find_if(words.rbegin(), words.rend(), [&](const QString& w) { return w.size() > 3 && !w.contains(lamAlef); });
-        QVERIFY(last != words.rend());
+        // The heading opens the first page and the last word ends the last one.
+        const QString last = lastReadableWord(QString::fromStdU16String(bookf->RichEdit1->text()));
+        QVERIFY(!last.isEmpty());
         QVERIFY(pdfText(pdf, 1, 1).contains(QString::fromUtf8("تفسير سورة الواقعة")));
-        QVERIFY2(pdfText(pdf, pages, pages).contains(*last), qPrintable(*last));
-        QVERIFY(!pdfText(pdf, 1, 1).contains(*last));
+        QVERIFY2(pdfText(pdf, pages, pages).contains(last), qPrintable(last));
+        QVERIFY(!pdfText(pdf, 1, 1).contains(last));
         QCOMPARE(selection(), std::make_pair(3000, 5));
         QCOMPARE(bookf->RichEdit1->verticalScrollBar()->value(), scroll);
     }

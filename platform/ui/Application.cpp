@@ -202,12 +202,18 @@ void Application::unregisterForm(Form* form)
         mainForm_ = nullptr;
 }
 
-void Application::setIcon(std::span<const unsigned char> png)
+void Application::setIcon(const std::vector<std::span<const unsigned char>>& pngs)
 {
-    const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
-    if (image.isNull())
-        throw Failure(failures::iconNotPng);
-    setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    QIcon icon;
+    for (std::span<const unsigned char> png : pngs) {
+        if (png.empty())
+            continue;
+        const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+        if (image.isNull())
+            throw Failure(failures::iconNotPng);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    setWindowIcon(icon);
 }
 
 int Application::run()

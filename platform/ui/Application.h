@@ -69,8 +69,10 @@ public:
 
     QString title() const { return title_; }
 
-    // The icon every window shows, from a PNG held in memory.
-    void setIcon(std::span<const unsigned char> png);
+    // The icon every window shows, from PNGs held in memory: one picture at
+    // several sizes, so that the taskbar and the window switcher find a
+    // sharp one. Empty ones are left out.
+    void setIcon(const std::vector<std::span<const unsigned char>>& pngs);
     Form* mainForm() const { return mainForm_; }
     const std::vector<Form*>& forms() const { return forms_; }
 

@@ -48,15 +48,28 @@ void Form::setClientSize(int width, int height)
     setFixedSize(width, height);
 }
 
-void Form::setPicture(std::span<const unsigned char> jpeg)
+void Form::setPicture(const std::vector<std::span<const unsigned char>>& jpegs)
 {
-    const RgbImage decoded = decodeJpeg(jpeg);
-    QImage picture(decoded.width, decoded.height, QImage::Format_RGB888);
-    const int rowBytes = decoded.width * 3;
-    for (int y = 0; y < decoded.height; ++y)
-        std::copy_n(decoded.rgb.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, picture.scanLine(y));
-    picture_ = std::move(picture);
+    std::vector<QImage> pictures;
+    for (std::span<const unsigned char> jpeg : jpegs) {
+        if (jpeg.empty())
+            continue;
+        const RgbImage decoded = decodeJpeg(jpeg);
+        QImage picture(decoded.width, decoded.height, QImage::Format_RGB888);
+        const int rowBytes = decoded.width * 3;
+        for (int y = 0; y < decoded.height; ++y)
+            std::copy_n(decoded.rgb.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, picture.scanLine(y));
+        if (!pictures.empty())
+            picture.setDevicePixelRatio(qreal(picture.width()) / pictures.front().width());
+        pictures.push_back(std::move(picture));
+    }
+    pictures_ = std::move(pictures);
     update();
+}
+
+QSize Form::pictureSize() const
+{
+    return pictures_.empty() ? QSize() : pictures_.front().size();
 }
 
 void Form::setStayOnTop(bool onTop)
@@ -248,10 +261,16 @@ void Form::close()
 
 void Form::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
+    if (pictures_.empty())
         return;
+    // The least dense picture that is as dense as the screen, else the
+    // densest there is; drawn at the window's own size either way.
+    const qreal density = devicePixelRatioF();
+    auto fits = std::ranges::find_if(pictures_, [density](const QImage& p) { return p.devicePixelRatio() >= density; });
+    const QImage& picture = fits != pictures_.end() ? *fits : pictures_.back();
     QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPointF(0, 0), picture);
 }
 
 void Form::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <vector>
 
 class QEventLoop;
 
@@ -40,9 +41,13 @@ public:
     // The client size in pixels at 96 dpi; the window cannot be resized.
     void setClientSize(int width, int height);
 
-    // Decodes the JPEG and draws it at the top-left at its own size.
-    void setPicture(std::span<const unsigned char> jpeg);
-    QSize pictureSize() const { return picture_.size(); }
+    // Decodes the JPEG pictures and draws at the top-left the one that fits
+    // the screen's density, at the first one's size: the first has the
+    // window's own pixels, each other the same picture with as many more
+    // pixels a side as the density it is for (Qt's @2x). Empty ones are
+    // left out.
+    void setPicture(const std::vector<std::span<const unsigned char>>& jpegs);
+    QSize pictureSize() const; // in window pixels
 
     // Set before the window is first shown.
     void setStayOnTop(bool onTop);
@@ -95,7 +100,7 @@ private:
     CloseAction runCloseHook();
     void bringToFront();
 
-    QImage picture_;
+    std::vector<QImage> pictures_; // from the least dense up
     QEventLoop* modalLoop_ = nullptr;
     QPointer<Form> over_;
     unsigned long long shownAt_ = 0;

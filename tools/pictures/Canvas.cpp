@@ -62,9 +62,10 @@ QRectF toRectF(const layouts::Rect& r)
     return QRectF(r.left, r.top, r.width, r.height);
 }
 
-Canvas::Canvas(int width, int height)
-    : image_(width, height, QImage::Format_RGB32)
+Canvas::Canvas(int width, int height, qreal scale)
+    : image_(qRound(width * scale), qRound(height * scale), QImage::Format_RGB32)
 {
+    image_.setDevicePixelRatio(scale);
     image_.fill(palette::night);
     painter_.begin(&image_);
     painter_.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
@@ -109,7 +110,10 @@ void Canvas::softShadow(const QRectF& shape, qreal radius, qreal blur, QPointF o
 {
     const int pad = static_cast<int>(std::ceil(blur * 3));
     const QRect bounds = shape.toAlignedRect().adjusted(-pad, -pad, pad, pad);
-    QImage mask(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    // The mask has the canvas's pixels, so that the shadow's edge is as fine.
+    const qreal scale = image_.devicePixelRatio();
+    QImage mask(bounds.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(scale);
     mask.fill(Qt::transparent);
     {
         QPainter p(&mask);
@@ -118,7 +122,7 @@ void Canvas::softShadow(const QRectF& shape, qreal radius, qreal blur, QPointF o
         p.setBrush(QColor(0, 0, 0, alpha));
         p.drawRoundedRect(shape.translated(-bounds.topLeft()), radius, radius);
     }
-    const int r = std::max(1, static_cast<int>(std::lround(blur)));
+    const int r = std::max(1, static_cast<int>(std::lround(blur * scale)));
     for (int pass = 0; pass < 3; ++pass) {
         blurAlpha(mask, r, true);
         blurAlpha(mask, r, false);

@@ -9,13 +9,15 @@
 namespace pictures {
 
 // A QImage with the drawing steps the window pictures share: grounds,
-// shadows, buttons, frames and right-to-left Arabic captions.
+// shadows, buttons, frames and right-to-left Arabic captions. Drawn in
+// window pixels; at a scale above 1 the image has that many more pixels a
+// side and everything is drawn finer, not larger.
 class Canvas {
 public:
-    Canvas(int width, int height);
+    Canvas(int width, int height, qreal scale = 1);
 
     QPainter& painter() { return painter_; }
-    QImage finish();  // ends painting; RGB, no alpha
+    QImage finish(); // ends painting; RGB, no alpha, at the canvas's scale
 
     void verticalGradient(const QRectF& area, const QColor& top, const QColor& bottom);
     void softShadow(const QRectF& shape, qreal radius, qreal blur, QPointF offset, int alpha);

@@ -75,9 +75,15 @@ std::vector<unsigned char> encodePng(const QImage& painted)
     return std::vector<unsigned char>(data.begin(), data.end());
 }
 
-} // namespace
+std::vector<unsigned char> encode(const layouts::Picture& picture, const QImage& painted)
+{
+    return picture.encoding == layouts::Encoding::Jpeg ? encodeJpeg(painted) : encodePng(painted);
+}
 
-std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& picture, const std::filesystem::path& file)
+// A publisher's picture file, checked to be of the size wanted; its bytes
+// unchanged.
+std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& picture, layouts::Size size,
+                                                   const std::filesystem::path& file)
 {
     std::vector<unsigned char> bytes = readFile(file);
     int width = 0;
@@ -100,35 +106,71 @@ std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& pictu
         width = image.width();
         height = image.height();
     }
-    if (width != picture.size.width || height != picture.size.height)
-        refuse(file, "the picture is " + sizeText(width, height) + " pixels; it must be "
-                         + sizeText(picture.size.width, picture.size.height));
+    if (width != size.width || height != size.height)
+        refuse(file,
+               "the picture is " + sizeText(width, height) + " pixels; it must be "
+                   + sizeText(size.width, size.height));
     return bytes;
 }
 
-std::vector<unsigned char> pictureBytes(const layouts::Picture& picture, const std::optional<std::filesystem::path>& bookDir)
+using Blobs = std::vector<std::vector<unsigned char>>; // at its size, then each larger one
+
+// A publisher's own files for a picture, checked, or none when the folder
+// has no file of it. Their picture is theirs at every size: a larger one
+// they leave out stays empty, and the program makes do with the sizes they
+// gave.
+std::optional<Blobs> publisherBlobs(const layouts::Picture& picture, const std::filesystem::path& bookDir)
 {
-    if (bookDir) {
-        const std::filesystem::path own = *bookDir / "pictures" / std::string(picture.bookFile);
-        if (std::filesystem::exists(own))
-            return checkedPublisherPicture(picture, own);
+    const auto own = [&](std::string_view file) { return bookDir / "pictures" / std::string(file); };
+    if (!std::filesystem::exists(own(picture.bookFile))) {
+        for (const layouts::Larger& larger : picture.larger)
+            if (std::filesystem::exists(own(larger.bookFile)))
+                refuse(own(larger.bookFile),
+                       "a larger size of " + std::string(picture.bookFile) + ", which the folder lacks");
+        return std::nullopt;
     }
-    const QImage painted = paintPicture(picture);
-    return picture.encoding == layouts::Encoding::Jpeg ? encodeJpeg(painted) : encodePng(painted);
+    Blobs blobs{checkedPublisherPicture(picture, picture.size, own(picture.bookFile))};
+    for (const layouts::Larger& larger : picture.larger) {
+        const std::filesystem::path file = own(larger.bookFile);
+        blobs.push_back(std::filesystem::exists(file) ? checkedPublisherPicture(picture, larger.size, file)
+                                                      : std::vector<unsigned char>());
+    }
+    return blobs;
 }
+
+Blobs paintedBlobs(const layouts::Picture& picture)
+{
+    Blobs blobs{encode(picture, paintPicture(picture, picture.size))};
+    for (const layouts::Larger& larger : picture.larger)
+        blobs.push_back(encode(picture, paintPicture(picture, larger.size)));
+    return blobs;
+}
+
+} // namespace
 
 void buildPictures(const std::filesystem::path& outDir, const std::optional<std::filesystem::path>& bookDir)
 {
-    std::vector<std::vector<unsigned char>> built;
+    // The publisher's files are checked before anything is painted, so a
+    // refusal comes at once.
+    std::vector<std::optional<Blobs>> own;
     for (const layouts::Picture& picture : layouts::allPictures)
-        built.push_back(pictureBytes(picture, bookDir));
+        own.push_back(bookDir ? publisherBlobs(picture, *bookDir) : std::nullopt);
+
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> built;
+    for (std::size_t p = 0; p < std::size(layouts::allPictures); ++p) {
+        const layouts::Picture& picture = layouts::allPictures[p];
+        Blobs blobs = own[p] ? std::move(*own[p]) : paintedBlobs(picture);
+        built.emplace_back(layouts::entryName(picture), std::move(blobs[0]));
+        for (std::size_t i = 0; i < picture.larger.size(); ++i)
+            built.emplace_back(layouts::entryName(picture, picture.larger[i]), std::move(blobs[i + 1]));
+    }
 
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error)
         throw platform::Failure::format("Cannot create folder %s", outDir.string());
-    for (std::size_t i = 0; i < built.size(); ++i)
-        writeFile(outDir / layouts::entryName(layouts::allPictures[i]), built[i]);
+    for (const auto& [entry, bytes] : built)
+        writeFile(outDir / entry, bytes);
 }
 
 } // namespace pictures

@@ -171,9 +171,9 @@ void titleBlock(Canvas& canvas, const QRectF& area, bool onPaper)
                   onPaper ? palette::teal : palette::cream);
 }
 
-QImage paintSplash(const layouts::Picture& picture)
+QImage paintSplash(const layouts::Picture& picture, qreal scale)
 {
-    Canvas canvas(picture.size.width, picture.size.height);
+    Canvas canvas(picture.size.width, picture.size.height, scale);
     const QRectF all(0, 0, picture.size.width, picture.size.height);
     darkGround(canvas, all);
     canvas.ornamentBorder(all.adjusted(12, 12, -12, -12), palette::gold);
@@ -184,9 +184,9 @@ QImage paintSplash(const layouts::Picture& picture)
     return canvas.finish();
 }
 
-QImage paintMain(const layouts::Picture& picture)
+QImage paintMain(const layouts::Picture& picture, qreal scale)
 {
-    Canvas canvas(picture.size.width, picture.size.height);
+    Canvas canvas(picture.size.width, picture.size.height, scale);
     const QRectF all(0, 0, picture.size.width, picture.size.height);
     darkGround(canvas, all);
 
@@ -225,9 +225,9 @@ QImage paintMain(const layouts::Picture& picture)
     return canvas.finish();
 }
 
-QImage paintReader(const layouts::Picture& picture)
+QImage paintReader(const layouts::Picture& picture, qreal scale)
 {
-    Canvas canvas(picture.size.width, picture.size.height);
+    Canvas canvas(picture.size.width, picture.size.height, scale);
     const QRectF all(0, 0, picture.size.width, picture.size.height);
     darkGround(canvas, all);
     canvas.arabic(QRectF(250, 562, 300, 30), bookTitle, Canvas::titleFont(18), palette::gold);
@@ -236,9 +236,9 @@ QImage paintReader(const layouts::Picture& picture)
     return canvas.finish();
 }
 
-QImage paintSearch(const layouts::Picture& picture)
+QImage paintSearch(const layouts::Picture& picture, qreal scale)
 {
-    Canvas canvas(picture.size.width, picture.size.height);
+    Canvas canvas(picture.size.width, picture.size.height, scale);
     const QRectF all(0, 0, picture.size.width, picture.size.height);
     canvas.verticalGradient(all, palette::cream, palette::paper);
     QPainter& p = canvas.painter();
@@ -259,9 +259,9 @@ QImage paintSearch(const layouts::Picture& picture)
     return canvas.finish();
 }
 
-QImage paintViewer(const layouts::Picture& picture)
+QImage paintViewer(const layouts::Picture& picture, qreal scale)
 {
-    Canvas canvas(picture.size.width, picture.size.height);
+    Canvas canvas(picture.size.width, picture.size.height, scale);
     const QRectF all(0, 0, picture.size.width, picture.size.height);
     darkGround(canvas, all);
     canvas.arabicWithGlow(QRectF(250, 8, 300, 44), bookTitle, Canvas::titleFont(26),
@@ -271,11 +271,12 @@ QImage paintViewer(const layouts::Picture& picture)
     return canvas.finish();
 }
 
-// Drawn four times larger and scaled down, so the small icon stays smooth.
-QImage paintIcon(const layouts::Picture& picture)
+// Drawn four times larger than asked and scaled down, so that even the
+// small icon stays smooth.
+QImage paintIcon(layouts::Size pixels)
 {
     const int scale = 4;
-    const qreal s = picture.size.width * scale;
+    const qreal s = pixels.width * scale;
     Canvas canvas(static_cast<int>(s), static_cast<int>(s));
     QPainter& p = canvas.painter();
     const QRectF all(0, 0, s, s);
@@ -331,25 +332,26 @@ QImage paintIcon(const layouts::Picture& picture)
     p.drawLine(QPointF(spineX, top + s * 0.06), QPointF(spineX, bottom));
 
     const QImage large = canvas.finish();
-    return large.scaled(picture.size.width, picture.size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    return large.scaled(pixels.width, pixels.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace
 
-QImage paintPicture(const layouts::Picture& picture)
+QImage paintPicture(const layouts::Picture& picture, layouts::Size pixels)
 {
+    const qreal scale = qreal(pixels.width) / picture.size.width;
     if (picture.name == layouts::splash.picture.name)
-        return paintSplash(picture);
+        return paintSplash(picture, scale);
     if (picture.name == layouts::menu.picture.name)
-        return paintMain(picture);
+        return paintMain(picture, scale);
     if (picture.name == layouts::reader.picture.name)
-        return paintReader(picture);
+        return paintReader(picture, scale);
     if (picture.name == layouts::search.picture.name)
-        return paintSearch(picture);
+        return paintSearch(picture, scale);
     if (picture.name == layouts::viewer.picture.name)
-        return paintViewer(picture);
-    return paintIcon(picture);
+        return paintViewer(picture, scale);
+    return paintIcon(pixels);
 }
 
 } // namespace pictures

@@ -6,8 +6,9 @@
 
 namespace pictures {
 
-// Paints one of the edition's pictures at its size, RGB without alpha.
-// Needs a QGuiApplication for the fonts.
-QImage paintPicture(const layouts::Picture& picture);
+// Paints one of the edition's pictures with the given pixels: its size or
+// that of one of its larger ones. RGB without alpha. Needs a
+// QGuiApplication for the fonts.
+QImage paintPicture(const layouts::Picture& picture, layouts::Size pixels);
 
 } // namespace pictures

@@ -40,6 +40,9 @@ public:
             return;
         }
         root_ = pattern;
+        // The drivers run as the print system's own user, which must reach
+        // their files and the spool through this folder.
+        std::filesystem::permissions(root_, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
         socket_ = (root_ / "cups.sock").string();
         for (const char* dir : {"spool", "cache", "state", "tmp", "log", "ssl"})
             std::filesystem::create_directory(root_ / dir);
@@ -101,6 +104,26 @@ public:
             args.insert(args.end(), {"-P", ppd});
         }
         return run(args) && run({"lpadmin", "-d", name});
+    }
+
+    // A queue of a printer that takes PDF, as most printers of today do,
+    // made the server's default: its driver hands each job's document on
+    // unchanged, and its device is a file in this server's folder, which
+    // each job replaces. Returns that file's path, empty when the queue
+    // could not be made.
+    std::string addPdfQueue(const std::string& name)
+    {
+        if (!ready())
+            return {};
+        const std::filesystem::path driver = root_ / "pdf-through";
+        std::ofstream(driver) << "#!/bin/sh\n"
+                                 "# job user title copies options [file]\n"
+                                 "exec cat -- \"${6:--}\"\n";
+        std::filesystem::permissions(driver, static_cast<std::filesystem::perms>(0755));
+        const std::filesystem::path ppd = root_ / (name + ".ppd");
+        std::ofstream(ppd) << pdfPrinterPpd(driver.string());
+        const std::string pdf = (root_ / (name + ".pdf")).string();
+        return addQueue(name, "file://" + pdf, ppd.string()) ? pdf : std::string();
     }
 
     bool acceptJobs(const std::string& queue, bool accept)
@@ -179,6 +202,49 @@ private:
     {
         std::ifstream in(path);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // An A4 printer at 600 dpi whose only input is PDF, through the driver.
+    static std::string pdfPrinterPpd(const std::string& driver)
+    {
+        return R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TESTPDF.PPD"
+*Manufacturer: "Test"
+*Product: "(PDF printer)"
+*ModelName: "Test PDF printer"
+*ShortNickName: "Test PDF printer"
+*NickName: "Test PDF printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*TTRasterizer: Type42
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "18 18 577 824"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*OpenUI *Resolution/Resolution: PickOne
+*OrderDependency: 10 AnySetup *Resolution
+*DefaultResolution: 600dpi
+*Resolution 600dpi/600 dpi: "<</HWResolution[600 600]>>setpagedevice"
+*CloseUI: *Resolution
+)ppd" + std::string("*cupsFilter2: \"application/pdf application/pdf 0 ") + driver + "\"\n";
     }
 
     static std::string tool(const std::string& name)

@@ -375,7 +375,7 @@ private slots:
         for (std::size_t i = 0; i < red.rgb.size(); i += 3)
             red.rgb[i] = 255;
         const auto jpeg = platform::encodeJpeg(red, 95);
-        form.setPicture(jpeg);
+        form.setPicture({jpeg});
         platform::HotSpot spot(&form, {2, 2, 10, 6}, "x");
         form.show();
         QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -387,7 +387,7 @@ private slots:
         QCOMPARE(shot.pixel(30, 20) & 0xFFFFFF, 0u);  // black beyond the picture
 
         const unsigned char damaged[] = {0xFF, 0xD8, 0xFF, 0x00};
-        QVERIFY_THROWS_EXCEPTION(platform::Failure, form.setPicture(damaged));
+        QVERIFY_THROWS_EXCEPTION(platform::Failure, form.setPicture({damaged}));
     }
 
     void timerCountsFromEnabling_data()

@@ -1,5 +1,7 @@
 // Checks the painted pictures in the edition folder against the layout the
-// windows use: every hot-spot must sit on a painted button of its own size.
+// windows use: every hot-spot must sit on a painted button of its own size,
+// in the window's own pixels and in the picture at twice its size, where
+// each spot covers twice its rectangle.
 
 #include "platform/base/Jpeg.h"
 #include "layouts/Edition.h"
@@ -8,6 +10,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +27,34 @@ using layouts::Picture;
 using layouts::Rect;
 using layouts::Spot;
 
-std::vector<unsigned char> readEntry(const Picture& picture)
+std::vector<unsigned char> readEntry(const std::string& entry)
 {
-    const std::string path = std::string(KITAB_EDITION_DIR) + "/" + layouts::entryName(picture);
+    const std::string path = std::string(KITAB_EDITION_DIR) + "/" + entry;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The scales a window's picture is painted at: its own pixels, and twice
+// as many a side for screens of twice the density.
+constexpr int scales[] = {1, 2};
+
+// The blob of a window's picture at a scale.
+std::string entryAt(const Picture& picture, int scale)
+{
+    if (scale == 1)
+        return layouts::entryName(picture);
+    for (const layouts::Larger& larger : picture.larger)
+        if (larger.size.width == picture.size.width * scale)
+            return layouts::entryName(picture, larger);
+    ADD_FAILURE() << picture.name << " has no picture at scale " << scale;
+    return {};
+}
+
+// A rectangle of window pixels in the picture's pixels at a scale.
+Rect scaled(const Rect& r, int scale)
+{
+    return {r.left * scale, r.top * scale, r.width * scale, r.height * scale};
 }
 
 struct Colour {
@@ -38,13 +63,16 @@ struct Colour {
     double luma() const { return 0.299 * r + 0.587 * g + 0.114 * b; }
 };
 
-// A decoded edition picture with pixel look-ups.
+// A decoded edition picture at a scale, with pixel look-ups in its own
+// pixels.
 class Decoded {
 public:
-    explicit Decoded(const Picture& picture)
-        : picture_(picture), image_(platform::decodeJpeg(readEntry(picture)))
+    Decoded(const Picture& picture, int scale)
+        : picture_(picture), scale_(scale), image_(platform::decodeJpeg(readEntry(entryAt(picture, scale))))
     {
     }
+
+    int scale() const { return scale_; }
 
     const platform::RgbImage& image() const { return image_; }
 
@@ -67,7 +95,7 @@ public:
                                                               : 0;
             const Rect painted{other.rect.left - reach, other.rect.top - reach, other.rect.width + 2 * reach,
                                other.rect.height + 2 * reach};
-            if (painted.contains(x, y))
+            if (scaled(painted, scale_).contains(x, y))
                 return true;
         }
         return false;
@@ -103,6 +131,7 @@ public:
 
 private:
     const Picture& picture_;
+    int scale_;
     platform::RgbImage image_;
 };
 
@@ -117,28 +146,58 @@ bool fromPublisher(const Picture& picture)
     if (fromPublisher(picture))                                          \
     GTEST_SKIP() << "the publisher's own " << (picture).bookFile
 
-const Decoded& decoded(const Picture& picture)
+const Decoded& decoded(const Picture& picture, int scale)
 {
-    static std::map<std::string_view, Decoded> cache;
-    auto found = cache.find(picture.name);
+    static std::map<std::pair<std::string_view, int>, Decoded> cache;
+    const std::pair key{picture.name, scale};
+    auto found = cache.find(key);
     if (found == cache.end())
-        found = cache.emplace(picture.name, Decoded(picture)).first;
+        found = cache.emplace(key, Decoded(picture, scale)).first;
     return found->second;
 }
 
-// --- every picture at its size -------------------------------------------
+// --- every picture at each of its sizes ----------------------------------
 
-class PictureSize : public testing::TestWithParam<Picture> {};
+struct SizeCase {
+    const Picture* picture;
+    std::string entry;
+    layouts::Size size; // the size it must be built at
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out)
+{
+    *out << c.entry;
+}
+
+// Each picture at its own size and at each larger one; a window's larger
+// picture at exactly twice its size, whatever its row says.
+std::vector<SizeCase> sizeCases()
+{
+    std::vector<SizeCase> cases;
+    for (const Picture& picture : layouts::allPictures) {
+        cases.push_back({&picture, layouts::entryName(picture), picture.size});
+        for (const layouts::Larger& larger : picture.larger) {
+            const bool window = picture.encoding == layouts::Encoding::Jpeg;
+            const layouts::Size twice{picture.size.width * 2, picture.size.height * 2};
+            cases.push_back({&picture, layouts::entryName(picture, larger), window ? twice : larger.size});
+        }
+    }
+    return cases;
+}
+
+class PictureSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(PictureSize, DecodesAtExactlyItsSize)
 {
-    const Picture& picture = GetParam();
-    if (picture.encoding == layouts::Encoding::Png) {
-        const std::vector<unsigned char> bytes = readEntry(picture);
+    const SizeCase& c = GetParam();
+    const std::vector<unsigned char> bytes = readEntry(c.entry);
+    if (bytes.empty() && fromPublisher(*c.picture))
+        GTEST_SKIP() << "the publisher gave " << c.picture->bookFile << " alone";
+    if (c.picture->encoding == layouts::Encoding::Png) {
         QImage icon;
         ASSERT_TRUE(icon.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"));
-        EXPECT_EQ(icon.width(), picture.size.width);
-        EXPECT_EQ(icon.height(), picture.size.height);
+        EXPECT_EQ(icon.width(), c.size.width);
+        EXPECT_EQ(icon.height(), c.size.height);
         EXPECT_FALSE(icon.hasAlphaChannel());
         // IHDR: bit depth 8, colour type 2 (RGB), so 24 bits per pixel.
         ASSERT_GT(bytes.size(), 26u);
@@ -146,24 +205,100 @@ TEST_P(PictureSize, DecodesAtExactlyItsSize)
         EXPECT_EQ(bytes[25], 2);
         return;
     }
-    const platform::RgbImage& image = decoded(picture).image();
-    EXPECT_EQ(image.width, picture.size.width);
-    EXPECT_EQ(image.height, picture.size.height);
+    const platform::RgbImage image = platform::decodeJpeg(bytes);
+    EXPECT_EQ(image.width, c.size.width);
+    EXPECT_EQ(image.height, c.size.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edition, PictureSize, testing::ValuesIn(layouts::allPictures),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edition, PictureSize, testing::ValuesIn(sizeCases()), [](const auto& info) {
+    std::string name = info.param.entry.substr(info.param.entry.find('.') + 1);
+    std::replace(name.begin(), name.end(), '@', '_');
+    return name;
+});
+
+// The squared steps in brightness between neighbouring pixels, added up: a
+// sharp edge of one pixel counts twice what the same edge spread over two
+// pixels does. Apart, the steps from an even row or column and those from
+// an odd one: those inside and those between the squares of two by two.
+struct EdgeEnergy {
+    double fromEven = 0;
+    double fromOdd = 0;
+    double all() const { return fromEven + fromOdd; }
+};
+
+EdgeEnergy edgeEnergy(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const int w = rgb.width();
+    std::vector<double> luma(static_cast<std::size_t>(w) * rgb.height());
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < w; ++x) {
+            const uchar* p = rgb.constScanLine(y) + 3 * x;
+            luma[std::size_t(y) * w + x] = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+        }
+    EdgeEnergy energy;
+    auto add = [&](int from, double step) { (from % 2 == 0 ? energy.fromEven : energy.fromOdd) += step * step; };
+    for (int y = 0; y + 1 < rgb.height(); ++y)
+        for (int x = 0; x + 1 < w; ++x) {
+            const double here = luma[std::size_t(y) * w + x];
+            add(x, luma[std::size_t(y) * w + x + 1] - here);
+            add(y, luma[std::size_t(y + 1) * w + x] - here);
+        }
+    return energy;
+}
+
+QImage toQImage(const platform::RgbImage& image)
+{
+    QImage out(image.width, image.height, QImage::Format_RGB888);
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(image.rgb.data() + static_cast<std::size_t>(y) * image.width * 3, image.width * 3, out.scanLine(y));
+    return out;
+}
+
+class WindowPicture : public testing::TestWithParam<const Picture*> {};
+
+// Twice the size is painted anew, not scaled up from the window's own
+// pixels: its lines and letters are as sharp as there, where a smooth
+// scaling would spread every edge over two pixels, and they step between
+// any two pixels, where a scaling by copies would repeat each pixel in a
+// square of four.
+TEST_P(WindowPicture, AtTwiceItsSizeIsPaintedNotScaledUp)
+{
+    SKIP_PUBLISHER_PICTURE(*GetParam());
+    const QImage twice = toQImage(decoded(*GetParam(), 2).image());
+    const QImage scaledUp =
+        toQImage(decoded(*GetParam(), 1).image()).scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const EdgeEnergy painted = edgeEnergy(twice);
+    EXPECT_GT(painted.all(), 1.5 * edgeEnergy(scaledUp).all());
+    // Most edges of the drawing lie on whole window pixels, so between the
+    // squares; copies leave only the JPEG's noise inside them, a few
+    // thousandths of the steps between.
+    EXPECT_GT(painted.fromEven, 0.01 * painted.fromOdd);
+}
+
+std::vector<const Picture*> windowPictures()
+{
+    std::vector<const Picture*> pictures;
+    for (const Picture& picture : layouts::allPictures)
+        if (picture.encoding == layouts::Encoding::Jpeg)
+            pictures.push_back(&picture);
+    return pictures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edition, WindowPicture, testing::ValuesIn(windowPictures()),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 // --- painted buttons under the hot-spots ---------------------------------
 
 struct SpotCase {
     const Picture* picture;
     const Spot* spot;
+    int scale;
 };
 
 void PrintTo(const SpotCase& c, std::ostream* out)
 {
-    *out << c.picture->name << " " << c.spot->name;
+    *out << c.picture->name << " " << c.spot->name << " at scale " << c.scale;
 }
 
 std::vector<SpotCase> spotsOf(bool (*wanted)(Paint))
@@ -172,13 +307,15 @@ std::vector<SpotCase> spotsOf(bool (*wanted)(Paint))
     for (const Picture& picture : layouts::allPictures)
         for (const Spot& spot : picture.spots)
             if (wanted(spot.paint))
-                cases.push_back({&picture, &spot});
+                for (int scale : scales)
+                    cases.push_back({&picture, &spot, scale});
     return cases;
 }
 
 std::string caseName(const testing::TestParamInfo<SpotCase>& info)
 {
-    return std::string(info.param.picture->name) + "_" + std::string(info.param.spot->name);
+    return std::string(info.param.picture->name) + "_" + std::string(info.param.spot->name) + "_x"
+        + std::to_string(info.param.scale);
 }
 
 class PaintedButton : public testing::TestWithParam<SpotCase> {};
@@ -186,22 +323,25 @@ class PaintedButton : public testing::TestWithParam<SpotCase> {};
 TEST_P(PaintedButton, StandsOutFromItsSurroundings)
 {
     SKIP_PUBLISHER_PICTURE(*GetParam().picture);
-    const Decoded& d = decoded(*GetParam().picture);
+    const Decoded& d = decoded(*GetParam().picture, GetParam().scale);
     const Spot& spot = *GetParam().spot;
-    const Colour inside = d.meanRing(spot, spot.rect, 0, 0);
-    const Colour around = d.meanRing(spot, spot.rect, 1, 3);
+    const int k = d.scale();
+    const Rect r = scaled(spot.rect, k);
+    const Colour inside = d.meanRing(spot, r, 0, 0);
+    const Colour around = d.meanRing(spot, r, k, 3 * k);
     EXPECT_GT(inside.distance(around), 50.0) << "inside luma " << inside.luma() << ", around " << around.luma();
 }
 
 // Along the middle line of each side, the strongest step in brightness must
-// lie within 2 px of the hot-spot's edge. Sides that meet another button or
-// frame, or leave the picture, have no outside to compare with.
+// lie within 2 window pixels of the hot-spot's edge. Sides that meet another
+// button or frame, or leave the picture, have no outside to compare with.
 TEST_P(PaintedButton, EdgesLieOnTheHotSpotEdges)
 {
     SKIP_PUBLISHER_PICTURE(*GetParam().picture);
-    const Decoded& d = decoded(*GetParam().picture);
+    const Decoded& d = decoded(*GetParam().picture, GetParam().scale);
     const Spot& spot = *GetParam().spot;
-    const Rect& r = spot.rect;
+    const int k = d.scale();
+    const Rect r = scaled(spot.rect, k);
     struct Side {
         const char* name;
         int edge;        // first pixel beyond the boundary, moving outward-to-inward
@@ -224,22 +364,22 @@ TEST_P(PaintedButton, EdgesLieOnTheHotSpotEdges)
         const auto [ox, oy] = point(-1);
         if (!d.inPicture(ox, oy) || d.inOtherSpot(spot, ox, oy))
             continue;
-        // Pixel offsets from -4 (outside) to +3 (inside); boundary k lies
-        // between k-1 and k.
+        // Pixel offsets from 4 window pixels outside to 3 inside; boundary
+        // b lies between b-1 and b.
         int best = 0;
         double bestStep = -1;
-        for (int k = -3; k <= 3; ++k) {
-            const auto [ax, ay] = point(k - 1);
-            const auto [bx, by] = point(k);
+        for (int b = -3 * k; b <= 3 * k; ++b) {
+            const auto [ax, ay] = point(b - 1);
+            const auto [bx, by] = point(b);
             if (!d.inPicture(ax, ay) || !d.inPicture(bx, by) || d.inOtherSpot(spot, ax, ay))
                 continue;
             const double step = std::abs(d.at(bx, by).luma() - d.at(ax, ay).luma());
             if (step > bestStep) {
                 bestStep = step;
-                best = k;
+                best = b;
             }
         }
-        EXPECT_LE(std::abs(best), 2) << side.name << " edge found " << best << " px inward";
+        EXPECT_LE(std::abs(best), 2 * k) << side.name << " edge found " << best << " px inward";
         EXPECT_GT(bestStep, 25.0) << side.name << " edge too faint";
         ++checked;
     }
@@ -257,24 +397,27 @@ bool isFrame(Paint paint)
 
 class ControlFrame : public testing::TestWithParam<SpotCase> {};
 
-// The frame hugs the control: its ring, 1 to 2 px outside the control, differs
-// from the control's bed and from the ground a few pixels further out.
+// The frame hugs the control: its ring, 1 to 2 window pixels outside the
+// control, differs from the control's bed and from the ground a few pixels
+// further out.
 TEST_P(ControlFrame, HugsTheControl)
 {
     SKIP_PUBLISHER_PICTURE(*GetParam().picture);
-    const Decoded& d = decoded(*GetParam().picture);
+    const Decoded& d = decoded(*GetParam().picture, GetParam().scale);
     const Spot& spot = *GetParam().spot;
-    const Colour bed = d.meanRing(spot, spot.rect, 0, 0);
-    const Colour ring = d.meanRing(spot, spot.rect, 1, 2);
+    const int k = d.scale();
+    const Rect r = scaled(spot.rect, k);
+    const Colour bed = d.meanRing(spot, r, 0, 0);
+    const Colour ring = d.meanRing(spot, r, k, 2 * k);
     if (spot.paint == Paint::BrowserFrame) {
         // A dark bed for the browser inside a light frame.
-        const Colour frame = d.meanRing(spot, spot.rect, 5, 9);
+        const Colour frame = d.meanRing(spot, r, 5 * k, 9 * k);
         EXPECT_LT(bed.luma(), 60.0);
         EXPECT_LT(ring.luma(), 60.0);
         EXPECT_GT(frame.luma() - bed.luma(), 120.0);
         return;
     }
-    const Colour ground = d.meanRing(spot, spot.rect, 6, 8);
+    const Colour ground = d.meanRing(spot, r, 6 * k, 8 * k);
     EXPECT_GT(ring.distance(bed), 50.0);
     EXPECT_GT(ring.distance(ground), 40.0);
 }
@@ -287,14 +430,16 @@ TEST(ReaderPicture, ControlBedsAreTheControlsColour)
 {
     const Picture& picture = layouts::reader.picture;
     SKIP_PUBLISHER_PICTURE(picture);
-    const Decoded& d = decoded(picture);
-    for (const Spot& spot : picture.spots) {
-        if (spot.paint != Paint::ControlFrame)
-            continue;
-        ASSERT_TRUE(spot.colour) << spot.name;
-        const Colour bed = d.meanRing(spot, spot.rect, 0, 0);
-        const Colour own{double(spot.colour->red()), double(spot.colour->green()), double(spot.colour->blue())};
-        EXPECT_LT(bed.distance(own), 6.0) << spot.name;
+    for (int scale : scales) {
+        const Decoded& d = decoded(picture, scale);
+        for (const Spot& spot : picture.spots) {
+            if (spot.paint != Paint::ControlFrame)
+                continue;
+            ASSERT_TRUE(spot.colour) << spot.name;
+            const Colour bed = d.meanRing(spot, scaled(spot.rect, scale), 0, 0);
+            const Colour own{double(spot.colour->red()), double(spot.colour->green()), double(spot.colour->blue())};
+            EXPECT_LT(bed.distance(own), 6.0) << spot.name << " at scale " << scale;
+        }
     }
 }
 

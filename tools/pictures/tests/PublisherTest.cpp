@@ -104,22 +104,45 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+platform::RgbImage decoded(const QByteArray& jpeg)
+{
+    return platform::decodeJpeg(
+        std::span(reinterpret_cast<const unsigned char*>(jpeg.constData()), static_cast<std::size_t>(jpeg.size())));
+}
+
+// A publisher's picture is theirs at every size: a larger size they leave
+// out stays empty, never ours, and the program shows the sizes they gave.
 TEST_F(PublisherFolder, FittingPicturesAreCopiedByteForByteAndTheRestPainted)
 {
     const QByteArray splash = jpegOfSize(550, 315);
+    const QByteArray splashTwice = jpegOfSize(1100, 630);
+    const QByteArray reader = jpegOfSize(800, 600);
     const QByteArray icon = pngOfSize(48, 48, QImage::Format_RGB888);
+    const QByteArray iconLarge = pngOfSize(128, 128, QImage::Format_RGB888);
     put("tsplashf.jpg", splash);
+    put("tsplashf@2x.jpg", splashTwice);
+    put("tbookf.jpg", reader);
     put("mainicon.png", icon);
+    put("mainicon128.png", iconLarge);
 
     const ToolRun run = runTool();
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(contents(outFile("JPEG.TSPLASHF")), splash);
+    EXPECT_EQ(contents(outFile("JPEG.TSPLASHF@2X")), splashTwice);
+    EXPECT_EQ(contents(outFile("JPEG.TBOOKF")), reader);
+    EXPECT_TRUE(QFile::exists(outFile("JPEG.TBOOKF@2X")));
+    EXPECT_EQ(contents(outFile("JPEG.TBOOKF@2X")), QByteArray());
     EXPECT_EQ(contents(outFile("ICON.MAINICON")), icon);
-    const QByteArray painted = contents(outFile("JPEG.TMAINF"));
-    const platform::RgbImage menu = platform::decodeJpeg(
-        std::span(reinterpret_cast<const unsigned char*>(painted.constData()), static_cast<std::size_t>(painted.size())));
+    EXPECT_EQ(contents(outFile("ICON.MAINICON128")), iconLarge);
+    EXPECT_EQ(contents(outFile("ICON.MAINICON64")), QByteArray());
+    EXPECT_EQ(contents(outFile("ICON.MAINICON256")), QByteArray());
+
+    const platform::RgbImage menu = decoded(contents(outFile("JPEG.TMAINF")));
     EXPECT_EQ(menu.width, 640);
     EXPECT_EQ(menu.height, 480);
+    const platform::RgbImage menuTwice = decoded(contents(outFile("JPEG.TMAINF@2X")));
+    EXPECT_EQ(menuTwice.width, 1280);
+    EXPECT_EQ(menuTwice.height, 960);
 }
 
 struct Refusal {
@@ -156,7 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ViewerCutShort", "thtmlf.jpg", [] { return jpegOfSize(800, 600).left(300); }, "JPEG"},
         Refusal{"IconTooLarge", "mainicon.png", [] { return pngOfSize(64, 64, QImage::Format_RGB888); }, "64 x 64"},
         Refusal{"IconWithAlpha", "mainicon.png", [] { return pngOfSize(48, 48, QImage::Format_ARGB32); }, "alpha"},
-        Refusal{"IconNotAPng", "mainicon.png", [] { return jpegOfSize(48, 48); }, "PNG"}),
+        Refusal{"IconNotAPng", "mainicon.png", [] { return jpegOfSize(48, 48); }, "PNG"},
+        Refusal{"MenuTwiceOneRowShort", "tmainf@2x.jpg", [] { return jpegOfSize(1280, 959); }, "1280 x 959"},
+        Refusal{"MenuTwiceNotAJpeg", "tmainf@2x.jpg", [] { return pngOfSize(1280, 960, QImage::Format_RGB888); },
+                "JPEG"},
+        Refusal{"ReaderTwiceAlone", "tbookf@2x.jpg", [] { return jpegOfSize(1600, 1200); }, "which the folder lacks"},
+        Refusal{"LargeIconAlone", "mainicon256.png", [] { return pngOfSize(256, 256, QImage::Format_RGB888); },
+                "which the folder lacks"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

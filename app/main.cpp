@@ -5,6 +5,7 @@
 #include "layouts/Menu.h"
 #include "layouts/Widgets.h"
 #include "platform/ui/Application.h"
+#include "search/search.h"
 
 Tmainf* mainf = nullptr;
 
@@ -73,7 +74,11 @@ void Tmainf::Button1Click()
     bookf->showModal();
 }
 
-void Tmainf::Button2Click() {}
+void Tmainf::Button2Click()
+{
+    searchf->showModal();
+}
+
 void Tmainf::Button3Click() {}
 void Tmainf::Button6Click() {}
 void Tmainf::Button5Click() {}

@@ -14,6 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "search/search.h"
+#include "search/tests/SearchDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <vector>
 
 using platform::Application;
+using searchtests::runFor;
 using testsupport::TestModule;
 
 namespace {
@@ -169,63 +171,20 @@ Q_DECLARE_METATYPE(std::vector<Tser_table>)
 class SearchWindow : public QObject {
     Q_OBJECT
 
-    void runFor(const QString& query)
-    {
-        searchf->Edit1->setText(query.toStdString());
-        QTest::mouseClick(searchf->Label4, Qt::LeftButton);
-    }
-
-    void activate(QWidget* window)
-    {
-        // The offscreen platform sends no activation to a window shown
-        // again; a window manager would.
-        QApplication::setActiveWindow(nullptr);
-        QApplication::setActiveWindow(window);
-        QVERIFY(QTest::qWaitForWindowActive(window));
-    }
-
-    void doubleClickEntry(int k)
-    {
-        auto* list = searchf->ListBox1;
-        list->scrollToItem(list->item(k));
-        const QPoint at = list->visualItemRect(list->item(k)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
-
-    // Opens list entry k and checks the reader as the user sees it: the
-    // hit's chapter marked and loaded, the query selected in sight, the
-    // focus in the text; then closes the reader again.
+    // Entry k opened and closed again, the reader checked in between.
     void openAndCheck(int k, const Tser_table& expected, const QString& query)
     {
-        doubleClickEntry(k);
-        QVERIFY(bookf->isShown());
-        activate(bookf);
-        QCOMPARE(searchf->found_start, expected.start);
-        QCOMPARE(searchf->found_len, expected.len);
-        QCOMPARE(searchf->found_chapter, expected.chapter);
-        auto* view = bookf->RichEdit1;
-        QVERIFY(view->text() == richtext::readRtfPlainText(chapterRtf(expected.chapter)));
-        QCOMPARE(bookf->ListBox1->itemIndex(), expected.chapter - 1);
-        QCOMPARE(view->selStart(), expected.start);
-        QCOMPARE(view->selLength(), expected.len);
-        QCOMPARE(view->textCursor().selectedText(), query);
-        QCOMPARE(bookf->focusWidget(), view);
-        QTextCursor at(view->document());
-        at.setPosition(expected.start);
-        QVERIFY(view->viewport()->rect().contains(view->cursorRect(at)));
-        // The file is left with the hit's chapter in it.
-        QVERIFY(chapterFile() == chapterRtf(expected.chapter));
-        QCOMPARE(searchf->ListBox1->itemIndex(), k); // the line stays selected
-        bookf->Label1->click();
-        QVERIFY(!bookf->isShown());
+        searchtests::openAndClose(k, expected, query, chapterRtf(expected.chapter));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(bookf->RichEdit1->text() == richtext::readRtfPlainText(chapterRtf(expected.chapter)));
     }
 
 private slots:
     void initTestCase()
     {
         searchf->show();
-        activate(searchf);
+        searchtests::activate(searchf);
     }
 
     void cleanup()
@@ -284,7 +243,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(std::vector<Tser_table>, expected);
         Boxes boxes;
-        runFor(query);
+        runFor(query.toStdString());
         QVERIFY(boxes.shown().empty());
         std::vector<std::string> lines;
         for (const Tser_table& hit : expected)
@@ -311,10 +270,10 @@ private slots:
     void nothingFoundShowsTheMessageOnceAndRecordsNothing()
     {
         QFETCH(QString, query);
-        runFor(QStringLiteral("word"));
+        runFor("word");
         const std::vector<Tser_table> before = ser_results;
         Boxes boxes;
-        runFor(query);
+        runFor(query.toStdString());
         QCOMPARE(boxes.shown().size(), std::size_t(1));
         QCOMPARE(boxes.shown()[0].text, noResults);
         QCOMPARE(boxes.shown()[0].icon, QMessageBox::NoIcon);
@@ -329,7 +288,7 @@ private slots:
     // its own element.
     void moreThanAThousandHits()
     {
-        runFor(QStringLiteral("ab"));
+        runFor("ab");
         constexpr int total = abTimes2 + abTimes9;
         QCOMPARE(searchf->ListBox1->count(), total);
         QVERIFY(ser_results.size() >= std::size_t(total) + 1);
@@ -344,7 +303,7 @@ private slots:
 
         // A new run shows its list from the top, wherever the old one was.
         searchf->ListBox1->scrollToBottom();
-        runFor(QStringLiteral("ab"));
+        runFor("ab");
         QApplication::processEvents();
         QCOMPARE(searchf->ListBox1->verticalScrollBar()->value(), 0);
     }
@@ -353,9 +312,9 @@ private slots:
     // records above the new count, out of the list's reach.
     void secondRunWithFewerHitsKeepsTheHigherElements()
     {
-        runFor(QStringLiteral("ab"));
+        runFor("ab");
         const std::vector<Tser_table> first = ser_results;
-        runFor(QStringLiteral("word"));
+        runFor("word");
         QCOMPARE(searchf->ListBox1->count(), 4);
         QCOMPARE(ser_results[1], (Tser_table{10, 4, 3, title(3)}));
         QCOMPARE(ser_results[4], (Tser_table{18, 4, 7, title(7)}));
@@ -381,7 +340,7 @@ private slots:
             QVERIFY(content::temporaryFolder().create());
             testsupport::writeFile(folder / "other.txt", "kept");
         }
-        runFor(QStringLiteral("Word"));
+        runFor("Word");
         QCOMPARE(searchf->ListBox1->count(), 1);
         QVERIFY(fs::is_directory(folder));
         QCOMPARE(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -394,12 +353,12 @@ private slots:
     // stay as they were.
     void openingAHitWithTheFolderGoneShowsTheFailure()
     {
-        runFor(QStringLiteral("word"));
+        runFor("word");
         openAndCheck(0, ser_results[1], QStringLiteral("word"));
         bookf->RichEdit1->setSelStart(3);
         fs::remove_all(content::temporaryFolder().path());
         Boxes boxes;
-        doubleClickEntry(2);
+        searchtests::doubleClickEntry(2);
         QCOMPARE(boxes.shown().size(), std::size_t(1));
         QCOMPARE(boxes.shown()[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.shown()[0].text,
@@ -415,7 +374,7 @@ private slots:
     // selection in place of the first.
     void twoHitsOfOneChapterInTurn()
     {
-        runFor(QStringLiteral("word"));
+        runFor("word");
         openAndCheck(0, ser_results[1], QStringLiteral("word"));
         openAndCheck(1, ser_results[2], QStringLiteral("word"));
         QCOMPARE(searchf->found_start, 15);
@@ -424,9 +383,9 @@ private slots:
 
     void doubleClickWithNoLineSelectedDoesNothing()
     {
-        runFor(QStringLiteral("word"));
+        runFor("word");
         openAndCheck(2, ser_results[3], QStringLiteral("word"));
-        runFor(QStringLiteral("word")); // a run leaves no line selected
+        runFor("word"); // a run leaves no line selected
         QCOMPARE(searchf->ListBox1->itemIndex(), -1);
         Boxes boxes;
         // Below the last line: the list's own area, no line under it.
@@ -461,7 +420,7 @@ private slots:
         QFETCH(bool, fromList);
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        runFor(QStringLiteral("Word"));
+        runFor("Word");
         searchf->Edit1->setText("word");
         QWidget* control = fromList ? static_cast<QWidget*>(searchf->ListBox1) : searchf->Edit1;
         control->setFocus();
@@ -475,7 +434,7 @@ private slots:
 
     void otherKeysRunNothing()
     {
-        runFor(QStringLiteral("word"));
+        runFor("word");
         searchf->Edit1->setFocus();
         QTest::keyClick(searchf->Edit1, Qt::Key_Backspace);
         QTest::keyClick(searchf->Edit1, Qt::Key_Tab);
@@ -497,7 +456,7 @@ private slots:
 
     void closingAndReopeningKeepsTheQueryAndTheList()
     {
-        runFor(QStringLiteral("aa"));
+        runFor("aa");
         searchf->ListBox1->setItemIndex(2);
         searchf->Label1->click();
         QVERIFY(!searchf->isShown());

@@ -372,6 +372,10 @@ private:
     void documentWord(ControlWord word, std::int32_t value);
     void paragraphWord(ControlWord word, std::int32_t value);
     bool characterWord(ControlWord word, std::int32_t value);
+    bool fontWord(ControlWord word, std::int32_t value);
+    template <typename Change>
+    bool changeFonts(Change change);
+    bool runWord(const Token& token);
     void symbol(char c);
     void text(std::string_view bytes);
     void hex(std::string_view escapes);
@@ -512,7 +516,10 @@ void RtfParser::run()
                 return;
             groupEnd();
             break;
-        case Kind::Word: word(t); break;
+        case Kind::Word:
+            if (!runWord(t))
+                word(t);
+            break;
         case Kind::Symbol: symbol(t.symbol); break;
         case Kind::Hex: hex(t.text); break;
         case Kind::Text: text(t.text); break;
@@ -785,6 +792,66 @@ void RtfParser::paragraphWord(ControlWord word, std::int32_t value)
     }
 }
 
+// The run's fonts and direction pick the table its bytes decode by; the one
+// worked out holds while the same font is picked.
+template <typename Change>
+inline bool RtfParser::changeFonts(Change change)
+{
+    Frame& f = top();
+    const std::int32_t picked = pickedFont(f.chars);
+    change(f.chars);
+    if (pickedFont(f.chars) != picked)
+        f.decode = nullptr;
+    return true;
+}
+
+inline bool RtfParser::fontWord(ControlWord word, std::int32_t value)
+{
+    switch (word) {
+    case ControlWord::Font: return changeFonts([value](CharState& c) { c.font = value; });
+    case ControlWord::AssocFont:
+        if (assocForOtherScripts_)
+            return false;
+        return changeFonts([value](CharState& c) { c.assocFont = value; });
+    case ControlWord::RtlChars:
+    case ControlWord::LtrChars:
+        assocForOtherScripts_ = false;
+        return changeFonts([rtl = word == ControlWord::RtlChars](CharState& c) { c.rtl = rtl; });
+    default: return false;
+    }
+}
+
+// Every run of a chapter begins with these words, most of its words: they
+// go to the character state without a look-up, where they stand in the
+// body or a note.
+struct RunWord {
+    std::uint64_t key;
+    std::size_t length;
+    const ControlWordInfo* info;
+};
+
+consteval RunWord runWordNamed(std::string_view name)
+{
+    return {RtfTokenizer::wordKey(name), name.size(), &controlWord(name)};
+}
+
+constexpr std::array<RunWord, 4> kRunWords = {runWordNamed("rtlch"), runWordNamed("af"), runWordNamed("ltrch"), runWordNamed("f")};
+
+inline bool RtfParser::runWord(const Token& t)
+{
+    const Destination d = top().destination;
+    if (overflow_ > 0 || (d != Destination::Body && d != Destination::Note))
+        return false;
+    for (const RunWord& w : kRunWords) {
+        if (t.key == w.key && t.text.size() == w.length) {
+            if (fontWord(w.info->word, w.info->range.of(t)))
+                formatDirty_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool RtfParser::characterWord(ControlWord word, std::int32_t value)
 {
     using VAlign = CharFormat::VerticalAlign;
@@ -793,15 +860,9 @@ bool RtfParser::characterWord(ControlWord word, std::int32_t value)
     const bool on = value != 0;
     switch (word) {
     case ControlWord::Font:
-        c.font = value;
-        f.decode = nullptr;
-        return true;
     case ControlWord::AssocFont:
-        if (assocForOtherScripts_)
-            return false;
-        c.assocFont = value;
-        f.decode = nullptr;
-        return true;
+    case ControlWord::RtlChars:
+    case ControlWord::LtrChars: return fontWord(word, value);
     case ControlWord::HighOrDoubleByte:
         // \hich\af and \dbch\af name fonts for other scripts, not the
         // right-to-left one.
@@ -818,12 +879,6 @@ bool RtfParser::characterWord(ControlWord word, std::int32_t value)
         f.decode = nullptr;
         return true;
     }
-    case ControlWord::RtlChars:
-    case ControlWord::LtrChars:
-        assocForOtherScripts_ = false;
-        c.rtl = word == ControlWord::RtlChars;
-        f.decode = nullptr;
-        return true;
     case ControlWord::Bold: c.bold = on; return true;
     case ControlWord::Italic: c.italic = on; return true;
     case ControlWord::AssocBold: c.assocBold = on; return true;

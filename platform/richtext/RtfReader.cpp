@@ -230,7 +230,6 @@ enum class Destination : std::uint8_t { Body, Note, FontTable, ColorTable };
 
 struct Frame {
     CharState chars;
-    ParaState para;
     Destination destination = Destination::Body;
     // The table the picked font decodes by, worked out when text comes
     // (every run names its fonts several times over): none after a font
@@ -340,7 +339,9 @@ public:
     {
         body_.text.reserve(input.size() / 8);
         stack_.reserve(64);
+        paragraphs_.reserve(rich ? 64 : 1);
         stack_.emplace_back();
+        paragraphs_.emplace_back();
         documentDecode_ = &decode_.forCodePage(kFallbackCodePage);
     }
 
@@ -433,6 +434,9 @@ private:
     const RtfTokenizer::WordFilter& filter_; // the words this reader acts on
     const std::uint64_t seed_;
     std::vector<Frame> stack_;
+    // Each frame's paragraph state, which only the model needs: kept beside
+    // the frames, so that the plain text copies none of it into a group.
+    std::vector<ParaState> paragraphs_;
     std::size_t overflow_ = 0;       // open groups past the depth limit
     std::size_t lastGroupStart_ = 0; // input position after the last '{'
     DecodeTables decode_;
@@ -540,6 +544,8 @@ void RtfParser::groupStart()
         return;
     }
     stack_.push_back(stack_.back());
+    if (rich_)
+        paragraphs_.push_back(paragraphs_.back());
 }
 
 void RtfParser::groupEnd()
@@ -557,6 +563,8 @@ void RtfParser::groupEnd()
     if (leaving == Destination::FontTable && stack_.size() == fontEntryDepth_)
         finishFontEntry();
     stack_.pop_back();
+    if (rich_)
+        paragraphs_.pop_back();
     formatDirty_ = true;
     if (leaving == Destination::FontTable && now != Destination::FontTable)
         finishFontTable();
@@ -760,7 +768,7 @@ void RtfParser::documentWord(ControlWord word, std::int32_t value)
 void RtfParser::paragraphWord(ControlWord word, std::int32_t value)
 {
     using Align = ParagraphFormat::Align;
-    ParaState& p = top().para;
+    ParaState& p = paragraphs_.back();
     const auto align = [&p](Align a) {
         p.format.align = a;
         p.alignGiven = true;
@@ -1203,7 +1211,7 @@ void RtfParser::closeParagraph(Sink& s)
         Paragraph paragraph;
         paragraph.start = s.paragraphStart;
         paragraph.length = s.size() - s.paragraphStart;
-        paragraph.format = resolvedParagraph(top().para);
+        paragraph.format = resolvedParagraph(paragraphs_.back());
         paragraph.format.pageBreakBefore = paragraph.format.pageBreakBefore || s.breakThis;
         s.paragraphs.push_back(paragraph);
     }

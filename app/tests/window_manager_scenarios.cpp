@@ -357,9 +357,9 @@ class WindowManagerScenarios : public QObject {
         QVERIFY(program_.process().waitForStarted(15000));
     }
 
-    // Title, a click on it, the menu over the title, the contents hot-spot,
-    // the reader over the menu.
-    Screen openReader()
+    // Title, a click on it, the menu over the title, a click on the menu's
+    // hot-spot at `at`, and the window of that size in front.
+    Screen openFromMenu(QPoint at, QSize size, const char* what)
     {
         Screen s = awaitScreen([](const Screen& s) { return shownSized(s, titleSize); }, "the title", false);
         if (!s.sized(titleSize))
@@ -368,10 +368,12 @@ class WindowManagerScenarios : public QObject {
         s = awaitScreen([](const Screen& s) { return shownSized(s, menuSize); }, "the menu", false);
         if (!s.sized(menuSize))
             return {};
-        clickAt(s.sized(menuSize)->id, QPoint(560, 80));
-        return awaitScreen([](const Screen& s) { return shownSized(s, readerSize) && s.active == s.sized(readerSize)->id; },
-                           "the reader in front");
+        clickAt(s.sized(menuSize)->id, at);
+        return awaitScreen([size](const Screen& s) { return shownSized(s, size) && s.active == s.sized(size)->id; }, what);
     }
+
+    // The contents hot-spot: the reader over the menu.
+    Screen openReader() { return openFromMenu(QPoint(560, 80), readerSize, "the reader in front"); }
 
     // The reader over the menu over the title, the reader focused, the
     // title alone in the taskbar: empty, or what is wrong.
@@ -395,21 +397,12 @@ class WindowManagerScenarios : public QObject {
         return wrong.join("; ");
     }
 
-    // Title, a click on it, the menu over the title, the search hot-spot,
-    // the search window in front; a word typed (the program types Arabic:
-    // "hgtwg" is a word of a few hundred hits) and Enter.
+    // The search hot-spot: the search window in front; a word typed (the
+    // program types Arabic: "hgtwg" is a word of a few hundred hits) and
+    // Enter.
     Screen searchFor(const QString& keys)
     {
-        Screen s = awaitScreen([](const Screen& s) { return shownSized(s, titleSize); }, "the title", false);
-        if (!s.sized(titleSize))
-            return {};
-        clickAt(s.sized(titleSize)->id, QPoint(275, 150));
-        s = awaitScreen([](const Screen& s) { return shownSized(s, menuSize); }, "the menu", false);
-        if (!s.sized(menuSize))
-            return {};
-        clickAt(s.sized(menuSize)->id, QPoint(560, 160));
-        s = awaitScreen([](const Screen& s) { return shownSized(s, searchSize) && s.active == s.sized(searchSize)->id; },
-                        "the search window in front");
+        const Screen s = openFromMenu(QPoint(560, 160), searchSize, "the search window in front");
         if (!s.sized(searchSize))
             return {};
         xdotool({"type", "--delay", "30", keys});

@@ -8,6 +8,7 @@
 #include "book/book.h"
 #include "content/TemporaryFolder.h"
 #include "platform/base/tests/TestSupport.h"
+#include "platform/richtext/RtfReader.h"
 #include "search/search.h"
 
 #include <QApplication>
@@ -44,10 +45,10 @@ inline void doubleClickEntry(int k)
 }
 
 // Opens list entry k, which must be the hit `expected` of `query`, and
-// checks the reader as the user sees it: shown, the hit's chapter marked,
-// the query selected and in sight, the focus in the text, the last opened
-// hit set, the file left with the chapter (its RTF); the line stays
-// selected. The reader is left open.
+// checks the reader as the user sees it: shown, the hit's chapter (its RTF)
+// loaded and marked, the query selected and in sight, the focus in the
+// text, the last opened hit set, the file left with the chapter; the line
+// stays selected. The reader is left open.
 inline void openHit(int k, const Tser_table& expected, const QString& query, const std::string& chapterRtf)
 {
     doubleClickEntry(k);
@@ -59,6 +60,7 @@ inline void openHit(int k, const Tser_table& expected, const QString& query, con
     QCOMPARE(searchf->found_len, expected.len);
     QCOMPARE(searchf->found_chapter, expected.chapter);
     auto* view = bookf->RichEdit1;
+    QVERIFY(view->text() == richtext::readRtfPlainText(chapterRtf));
     QCOMPARE(bookf->ListBox1->itemIndex(), expected.chapter - 1);
     QCOMPARE(view->selStart(), expected.start);
     QCOMPARE(view->selLength(), expected.len);

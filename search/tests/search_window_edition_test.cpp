@@ -8,7 +8,6 @@
 #include "content/Catalogue.h"
 #include "platform/base/Resources.h"
 #include "platform/base/tests/TestSupport.h"
-#include "platform/richtext/RtfReader.h"
 #include "platform/ui/Application.h"
 #include "search/search.h"
 #include "search/tests/SearchDriver.h"
@@ -56,13 +55,10 @@ class SearchEdition : public QObject {
     Q_OBJECT
 
     // Entry k opened and closed, checked against the chapter of its hit.
-    void openEntry(int k)
+    static void openEntry(int k)
     {
         const Tser_table hit = ser_results[std::size_t(k + 1)];
         openAndClose(k, hit, query, inflated(hit.chapter));
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(bookf->RichEdit1->text() == richtext::readRtfPlainText(inflated(hit.chapter)));
     }
 
 private slots:

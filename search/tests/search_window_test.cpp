@@ -13,6 +13,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "search/scan/tests/SmallBook.h"
 #include "search/search.h"
 #include "search/tests/SearchDriver.h"
 
@@ -39,36 +40,23 @@ namespace fs = std::filesystem;
 constexpr int abTimes2 = 600;
 constexpr int abTimes9 = 500;
 
-// Plain texts (paragraphs separated by '\n' in the views):
-//   2: "ab ab ... ab end" (600 times "ab ")
-//   3: "aaaa Word word\nword  end الكتاب"
-//   7: "word aaaaa\nالكتاب word"
-//   9: as 2, 500 times
-// Every other chapter holds none of the queries below.
+// The small book, with "ab " 600 times in chapter 2 and 500 times in
+// chapter 9, and "end" after them.
 std::string chapterRtf(int n)
 {
-    const std::string head = "{\\rtf1\\ansi\\ansicpg1256\\deff0{\\fonttbl{\\f0\\fcharset178 Arial;}}\\rtlpar ";
-    const std::string arabicBook = "{\\rtlch\\f0 \\'c7\\'e1\\'df\\'ca\\'c7\\'c8}"; // الكتاب
-    if (n == 2 || n == 9) {
-        std::string body;
-        for (int i = 0; i < (n == 2 ? abTimes2 : abTimes9); ++i)
-            body += "ab ";
-        return head + body + "end\\par }}";
-    }
-    if (n == 3)
-        return head + "aaaa Word word\\par word  end " + arabicBook + "\\par }}";
-    if (n == 7)
-        return head + "word aaaaa\\par " + arabicBook + " word\\par }}";
-    return head + "chapter " + std::to_string(n) + " is quiet\\par }}";
+    if (n != 2 && n != 9)
+        return smallbook::chapterRtf(n);
+    std::string body;
+    for (int i = 0; i < (n == 2 ? abTimes2 : abTimes9); ++i)
+        body += "ab ";
+    return "{\\rtf1\\ansi " + body + "end\\par }}";
 }
 
-// The windows' plain pictures and the ten chapters through real zlib, each
-// from text(n).
+// The windows' plain pictures and the ten chapters.
 TestModule makeBook(const std::function<std::string(int)>& text)
 {
     TestModule m = testsupport::plainPictures();
-    for (int n = 1; n <= content::chapterCount; ++n)
-        m.add("RTF", "TRIAL" + std::to_string(n), testsupport::deflateStream(text(n)));
+    smallbook::addChapters(m, text);
     return m;
 }
 
@@ -172,12 +160,9 @@ class SearchWindow : public QObject {
     Q_OBJECT
 
     // Entry k opened and closed again, the reader checked in between.
-    void openAndCheck(int k, const Tser_table& expected, const QString& query)
+    static void openAndCheck(int k, const Tser_table& expected, const QString& query)
     {
         searchtests::openAndClose(k, expected, query, chapterRtf(expected.chapter));
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(bookf->RichEdit1->text() == richtext::readRtfPlainText(chapterRtf(expected.chapter)));
     }
 
 private slots:

@@ -3,7 +3,6 @@
 // test's own, with plain pictures of the tables' sizes.
 
 #include "app/forms.h"
-#include "app/tests/PlainPictures.h"
 #include "app/main.h"
 #include "app/splash.h"
 #include "book/book.h"
@@ -16,12 +15,45 @@
 #include "platform/ui/HotSpot.h"
 #include "search/search.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTest>
 
 #include <optional>
 
 namespace {
+
+std::string jpegOfSize(layouts::Size size)
+{
+    platform::RgbImage image;
+    image.width = size.width;
+    image.height = size.height;
+    image.rgb.assign(static_cast<std::size_t>(size.width) * size.height * 3, 90);
+    const std::vector<unsigned char> bytes = platform::encodeJpeg(image, 50);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string pngOfSize(layouts::Size size)
+{
+    QImage image(size.width, size.height, QImage::Format_RGB888);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+testsupport::TestModule picturesOnly()
+{
+    testsupport::TestModule module;
+    for (const layouts::Picture& picture : layouts::allPictures) {
+        const bool jpeg = picture.encoding == layouts::Encoding::Jpeg;
+        module.add(std::string(picture.type), std::string(picture.name),
+                   jpeg ? jpegOfSize(picture.size) : pngOfSize(picture.size));
+    }
+    return module;
+}
 
 std::optional<layouts::Spot> spotNamed(const layouts::Window& window, const QString& name)
 {
@@ -99,7 +131,7 @@ private slots:
 int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
-    const testsupport::TestModule pictures = testsupport::plainPictures();
+    const testsupport::TestModule pictures = picturesOnly();
     const platform::ResourceModule module = pictures.module();
     createForms(app, module);
     WindowLayout test;

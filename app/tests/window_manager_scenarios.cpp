@@ -534,6 +534,17 @@ private slots:
         QCOMPARE(s.active, reader);
     }
 
+    void menuAloneIsTheTaskbarEntryOnceTheTitleGoes()
+    {
+        startProgram();
+        // The title opens the menu by itself after 3 s and goes 100 ms later.
+        const Screen s = awaitScreen(
+            [](const Screen& s) { return shownSized(s, menuSize) && !shownSized(s, titleSize); }, "the menu alone");
+        const Client* menu = s.sized(menuSize);
+        QVERIFY2(menu, qPrintable(s.describe()));
+        QVERIFY2(!menu->transientFor && !menu->skipTaskbar && !menu->modal && s.active == menu->id, qPrintable(s.describe()));
+    }
+
     // A hit opened: the reader over the search window, which stays modal
     // over the menu; the reader has the focus and shares the one taskbar
     // entry. Closing the reader gives the search window the focus back.
@@ -592,17 +603,6 @@ private slots:
         xdotool({"key", "Return"});
         const Screen after = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "the message closed");
         QCOMPARE(after.active, search);
-    }
-
-    void menuAloneIsTheTaskbarEntryOnceTheTitleGoes()
-    {
-        startProgram();
-        // The title opens the menu by itself after 3 s and goes 100 ms later.
-        const Screen s = awaitScreen(
-            [](const Screen& s) { return shownSized(s, menuSize) && !shownSized(s, titleSize); }, "the menu alone");
-        const Client* menu = s.sized(menuSize);
-        QVERIFY2(menu, qPrintable(s.describe()));
-        QVERIFY2(!menu->transientFor && !menu->skipTaskbar && !menu->modal && s.active == menu->id, qPrintable(s.describe()));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "layouts/Menu.h"
 #include "layouts/Widgets.h"
 #include "platform/ui/Application.h"
+#include "search/search.h"
 
 Tmainf* mainf = nullptr;
 
@@ -74,7 +75,11 @@ void Tmainf::Button1Click()
     bookf->showModal();
 }
 
-void Tmainf::Button2Click() {}
+void Tmainf::Button2Click()
+{
+    searchf->showModal();
+}
+
 void Tmainf::Button3Click()
 {
     showPage(*htmlf, 1);

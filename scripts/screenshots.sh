@@ -15,13 +15,15 @@ xvfb=$!
 app=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-# A window manager where there is one, as on a desktop.
-if command -v openbox >/dev/null; then openbox --sm-disable >/dev/null 2>&1 & fi
+# A real window manager, as users have one.
+wm=
+if command -v openbox >/dev/null; then openbox --sm-disable >/dev/null 2>&1 & wm=$!; sleep 0.5; fi
 
 unset QT_QPA_PLATFORM
 "$build/app/kitab" &
@@ -53,9 +55,23 @@ xdotool key Return
 sleep 1
 shot reader "$bl" "$bt" 800 600
 
+# The search window with the hits of a word, and the reader opened at one.
+click $((bl + 742)) $((bt + 579)) 1           # back to the menu
+click $((ml + 560)) $((mt + 160)) 1           # search
+read -r sl st < <(centre 640 251)
+xdotool type --delay 50 "${KITAB_SHOT_QUERY:-الفصل}"
+sleep 0.3
+xdotool key Return
+sleep 1.5
+shot search "$sl" "$st" 640 251
+xdotool mousemove $((sl + 320)) $((st + 74 + 13 * 6 + 8)) click --repeat 2 --delay 100 1
+sleep 2
+shot reader-hit "$bl" "$bt" 800 600
+
 # The three information pages, each from its main-menu button, in the viewer
 # (the reader's size and place).
 click $((bl + 742)) $((bt + 579))   # the reader's back button
+click $((sl + 622)) $((st + 17))    # the search window's close icon
 for page in author publisher works; do
   case $page in author) y=240 ;; publisher) y=320 ;; works) y=400 ;; esac
   click $((ml + 560)) $((mt + y)) 2

@@ -13,6 +13,7 @@
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "search/search.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -99,6 +100,16 @@ void click(QWidget* window, QPoint at = {})
     if (!target)
         target = window;
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, at));
+}
+
+// A click on list entry k of the search results, then a double-click.
+void openEntry(int k)
+{
+    auto* list = searchf->ListBox1;
+    list->scrollToItem(list->item(k));
+    const QPoint at = list->visualItemRect(list->item(k)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 void closeRequest(QWidget* window)
@@ -234,6 +245,53 @@ std::map<std::string, std::vector<Step>> scenarios()
         {0, [] { fire(splashf->Timer2); }},
     };
 
+    // The search window runs modally from the menu; an opened hit shows the
+    // reader over it without being modal, and closing the reader goes back
+    // to it. Closed while the reader is still shown, it leaves the reader
+    // up, and the contents hot-spot fails until the reader is closed; the
+    // reader opened from the menu then finds the last opened hit.
+    s["search from the menu, a hit opened, the reader left shown"] = {
+        {0, [] { click(splashf); }},
+        {0, [] { click(mainf->Label5); }},
+        {0, [] {
+             expectTrue("search over the menu", windowState(searchf) == "shown modal" && windowState(mainf) == "shown disabled modal");
+             searchf->Edit1->setText("الكتاب");
+             click(searchf->Label4);
+             expectTrue("every hit listed", searchf->ListBox1->count() == 1309);
+         }},
+        {0, [] { openEntry(700); }},
+        {0, [] {
+             expectTrue("the reader over the modal search window",
+                        windowState(bookf) == "shown" && windowState(searchf) == "shown modal" && bookf->standsOver() == searchf);
+             expectTrue("the hit selected", bookf->RichEdit1->selStart() == searchf->found_start
+                            && bookf->RichEdit1->selLength() == searchf->found_len && searchf->found_len == 6);
+         }},
+        {0, [] { click(bookf->Label1); }},
+        {0, [] { expectTrue("back to the search window", windowState(bookf) == "hidden" && windowState(searchf) == "shown modal"); }},
+        {0, [] { openEntry(1300); }},
+        {0, [] { closeRequest(searchf); }},
+        {0, [] {
+             expectTrue("the search window closed, the reader left shown",
+                        windowState(searchf) == "hidden" && windowState(bookf) == "shown" && windowState(mainf) == "shown modal");
+             platform::DialogCapture boxes;
+             click(mainf->Label4);
+             expectTrue("the contents hot-spot fails", boxes.shown().size() == 1 && boxes.shown()[0].icon == QMessageBox::Critical
+                            && boxes.shown()[0].text == "Cannot make a visible window modal.");
+             expectTrue("the reader as it was", windowState(bookf) == "shown" && bookf->RichEdit1->selStart() == searchf->found_start);
+         }, true},
+        {0, [] { click(bookf->Label1); }},
+        {0, [] { click(mainf->Label4); }},
+        {0, [] {
+             expectTrue("the reader from the menu finds the last opened hit",
+                        windowState(bookf) == "shown modal" && searchf->found_chapter == 10
+                            && bookf->ListBox1->itemIndex() == 9 && bookf->RichEdit1->selStart() == searchf->found_start
+                            && bookf->RichEdit1->selLength() == 6);
+         }},
+        {0, [] { click(bookf->Label3); }},
+        {0, [] { click(mainf->Label9); }},
+        {0, [] { fire(splashf->Timer2); }},
+    };
+
     s["minimise reaches every window"] = {
         {0, [] { click(splashf); }},
         {0, [] { click(mainf->Label10); }},
@@ -331,6 +389,7 @@ private slots:
         QTest::newRow("early close") << "menu closed before its 100 ms timer" << 0 << 2 << true;
         QTest::newRow("reader") << "reader runs modally from the menu" << 0 << 6 << true;
         QTest::newRow("reader shown") << "reader shown without being modal refuses the contents hot-spot" << 0 << 3 << true;
+        QTest::newRow("search") << "search from the menu, a hit opened, the reader left shown" << 0 << 9 << true;
         QTest::newRow("minimise") << "minimise reaches every window" << 0 << 3 << true;
         QTest::newRow("SIGTERM") << "SIGTERM in the menu ends without farewell" << 0 << 1 << false;
         QTest::newRow("SIGINT") << "SIGINT in the menu ends without farewell" << 0 << 1 << false;

@@ -3,6 +3,7 @@
 // test's own, with plain pictures of the tables' sizes.
 
 #include "app/forms.h"
+#include "app/tests/PlainPictures.h"
 #include "app/tests/WindowRows.h"
 #include "layouts/Edition.h"
 #include "platform/base/Jpeg.h"
@@ -12,50 +13,12 @@
 #include "platform/ui/HotSpot.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QTest>
 
 #include <optional>
 
 namespace {
-
-std::string jpegOfSize(layouts::Size size)
-{
-    platform::RgbImage image;
-    image.width = size.width;
-    image.height = size.height;
-    image.rgb.assign(static_cast<std::size_t>(size.width) * size.height * 3, 90);
-    const std::vector<unsigned char> bytes = platform::encodeJpeg(image, 50);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-std::string pngOfSize(layouts::Size size)
-{
-    QImage image(size.width, size.height, QImage::Format_RGB888);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
-std::string pictureOfSize(const layouts::Picture& picture, layouts::Size size)
-{
-    return picture.encoding == layouts::Encoding::Jpeg ? jpegOfSize(size) : pngOfSize(size);
-}
-
-testsupport::TestModule picturesOnly()
-{
-    testsupport::TestModule module;
-    for (const layouts::Picture& picture : layouts::allPictures) {
-        module.add(std::string(picture.type), std::string(picture.name), pictureOfSize(picture, picture.size));
-        for (const layouts::Larger& larger : picture.larger)
-            module.add(std::string(picture.type), std::string(larger.name), pictureOfSize(picture, larger.size));
-    }
-    return module;
-}
 
 // The pixels of a picture blob of the program's.
 QSize sizeOf(const layouts::Picture& picture, std::string_view name)
@@ -137,7 +100,7 @@ private slots:
 int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
-    const testsupport::TestModule pictures = picturesOnly();
+    const testsupport::TestModule pictures = testsupport::plainPictures();
     const platform::ResourceModule module = pictures.module();
     createForms(app, module);
     WindowLayout test;

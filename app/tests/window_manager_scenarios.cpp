@@ -27,6 +27,7 @@ constexpr int screenHeight = 1024;
 const QSize titleSize(552, 316);
 const QSize menuSize(640, 480);
 const QSize readerSize(800, 600);
+const QSize searchSize(640, 251);
 
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -101,6 +102,8 @@ struct Screen {
             return QStringLiteral("menu");
         if (c->geometry.size() == readerSize)
             return QStringLiteral("reader");
+        if (c->geometry.size() == searchSize)
+            return QStringLiteral("search");
         return QStringLiteral("%1x%2").arg(c->geometry.width()).arg(c->geometry.height());
     }
 
@@ -355,9 +358,9 @@ class WindowManagerScenarios : public QObject {
         QVERIFY(program_.process().waitForStarted(15000));
     }
 
-    // Title, a click on it, the menu over the title, the contents hot-spot,
-    // the reader over the menu.
-    Screen openReader()
+    // Title, a click on it, the menu over the title, a click on the menu's
+    // hot-spot at `at`, and the window of that size in front.
+    Screen openFromMenu(QPoint at, QSize size, const char* what)
     {
         Screen s = awaitScreen([](const Screen& s) { return shownSized(s, titleSize); }, "the title", false);
         if (!s.sized(titleSize))
@@ -366,10 +369,12 @@ class WindowManagerScenarios : public QObject {
         s = awaitScreen([](const Screen& s) { return shownSized(s, menuSize); }, "the menu", false);
         if (!s.sized(menuSize))
             return {};
-        clickAt(s.sized(menuSize)->id, QPoint(560, 80));
-        return awaitScreen([](const Screen& s) { return shownSized(s, readerSize) && s.active == s.sized(readerSize)->id; },
-                           "the reader in front");
+        clickAt(s.sized(menuSize)->id, at);
+        return awaitScreen([size](const Screen& s) { return shownSized(s, size) && s.active == s.sized(size)->id; }, what);
     }
+
+    // The contents hot-spot: the reader over the menu.
+    Screen openReader() { return openFromMenu(QPoint(560, 80), readerSize, "the reader in front"); }
 
     // The reader over the menu over the title, the reader focused, the
     // title alone in the taskbar: empty, or what is wrong.
@@ -391,6 +396,26 @@ class WindowManagerScenarios : public QObject {
         if (title->skipTaskbar || !menu->skipTaskbar || !reader->skipTaskbar)
             wrong << "not the title alone in the taskbar";
         return wrong.join("; ");
+    }
+
+    // The search hot-spot: the search window in front; a word typed (the
+    // program types Arabic: "hgtwg" is a word of a few hundred hits) and
+    // Enter.
+    Screen searchFor(const QString& keys)
+    {
+        const Screen s = openFromMenu(QPoint(560, 160), searchSize, "the search window in front");
+        if (!s.sized(searchSize))
+            return {};
+        xdotool({"type", "--delay", "30", keys});
+        xdotool({"key", "Return"});
+        return settled();
+    }
+
+    // Double-clicks the first line of the results.
+    void openFirstHit(const Screen& s)
+    {
+        xdotool({"mousemove", "--sync", "--window", QString::number(s.sized(searchSize)->id), "320", "81", "click",
+                 "--repeat", "2", "--delay", "80", "1"});
     }
 
 private slots:
@@ -571,6 +596,66 @@ private slots:
         const Client* menu = s.sized(menuSize);
         QVERIFY2(menu, qPrintable(s.describe()));
         QVERIFY2(!menu->transientFor && !menu->skipTaskbar && !menu->modal && s.active == menu->id, qPrintable(s.describe()));
+    }
+
+    // A hit opened: the reader over the search window, which stays modal
+    // over the menu; the reader has the focus and shares the one taskbar
+    // entry. Closing the reader gives the search window the focus back.
+    void openedHitStandsOverTheModalSearchWindow()
+    {
+        startProgram();
+        Screen s = searchFor("hgtwg");
+        QVERIFY2(s.sized(searchSize), qPrintable(s.describe()));
+        openFirstHit(s);
+        s = awaitScreen([](const Screen& s) { return shownSized(s, readerSize) && s.active == s.sized(readerSize)->id; },
+                        "the reader in front");
+        const Client* title = s.sized(titleSize);
+        const Client* menu = s.sized(menuSize);
+        const Client* search = s.sized(searchSize);
+        const Client* reader = s.sized(readerSize);
+        QVERIFY2(title && menu && search && reader, qPrintable(s.describe()));
+        const auto shown = s.shown();
+        QVERIFY2(shown.size() == 4 && shown[0] == title && shown[1] == menu && shown[2] == search && shown[3] == reader,
+                 qPrintable(s.describe()));
+        QVERIFY2(reader->transientFor == search->id && !reader->modal && search->transientFor == menu->id
+                     && search->modal && menu->modal,
+                 qPrintable(s.describe()));
+        QVERIFY2(!title->skipTaskbar && menu->skipTaskbar && search->skipTaskbar && reader->skipTaskbar,
+                 qPrintable(s.describe()));
+        QCOMPARE(reader->geometry.center(), search->geometry.center());
+
+        clickAt(reader->id, QPoint(777, 18)); // the close hot-spot
+        s = awaitScreen([](const Screen& s) { return !shownSized(s, readerSize); }, "the reader closed");
+        search = s.sized(searchSize);
+        QVERIFY2(search && search->mapped && s.top() == search && s.active == search->id,
+                 qPrintable("the search window should be in front with the focus; " + s.describe()));
+
+        // Enter from the list, which has the focus since the double-click.
+        xdotool({"key", "Return"});
+        s = settled();
+        QVERIFY2(s.active == s.sized(searchSize)->id && s.shown().size() == 3, qPrintable(s.describe()));
+    }
+
+    void noResultsMessageIsCentredOverTheSearchWindow()
+    {
+        startProgram();
+        const Screen s = searchFor("qqqq"); // found nowhere
+        QVERIFY2(s.sized(searchSize), qPrintable(s.describe()));
+        const xcb_window_t search = s.sized(searchSize)->id;
+        const Screen box = awaitScreen([](const Screen& s) { return s.shown().size() == 4 && s.top()->frameTop > 0; },
+                                       "the message");
+        QVERIFY2(box.shown().size() == 4, qPrintable(box.describe()));
+        const Client* message = box.top();
+        QCOMPARE(message->transientFor, search);
+        QCOMPARE(box.active, message->id);
+        const QPoint centre = message->frame().center();
+        QVERIFY2(qAbs(centre.x() - (screenWidth - 1) / 2) <= 1 && qAbs(centre.y() - (screenHeight - 1) / 2) <= 1,
+                 qPrintable(QStringLiteral("frame %1x%2 at %3,%4")
+                                .arg(message->frame().width()).arg(message->frame().height())
+                                .arg(message->frame().x()).arg(message->frame().y())));
+        xdotool({"key", "Return"});
+        const Screen after = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "the message closed");
+        QCOMPARE(after.active, search);
     }
 };
 

@@ -321,6 +321,15 @@ inline const RtfTokenizer::WordFilter& controlWordFilter(bool plainTextOnly)
     return plainTextOnly ? control_words::kPlainTextWord : control_words::kAnyWord;
 }
 
+// A word of the table by its name, found while compiling.
+consteval const ControlWordInfo& controlWord(std::string_view name)
+{
+    for (const ControlWordInfo& entry : control_words::kEntries)
+        if (entry.name == name)
+            return entry;
+    throw "no such control word";
+}
+
 constexpr WordGroup groupOf(ControlWord word) { return control_words::kGroups[std::size_t(word)]; }
 
 // By name, with the key the tokenizer gave it (RtfTokenizer::wordKey).

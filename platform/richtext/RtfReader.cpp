@@ -230,7 +230,6 @@ enum class Destination : std::uint8_t { Body, Note, FontTable, ColorTable };
 
 struct Frame {
     CharState chars;
-    ParaState para;
     Destination destination = Destination::Body;
     // The table the picked font decodes by, worked out when text comes
     // (every run names its fonts several times over): none after a font
@@ -340,7 +339,9 @@ public:
     {
         body_.text.reserve(input.size() / 8);
         stack_.reserve(64);
+        paragraphs_.reserve(rich ? 64 : 1);
         stack_.emplace_back();
+        paragraphs_.emplace_back();
         documentDecode_ = &decode_.forCodePage(kFallbackCodePage);
     }
 
@@ -372,6 +373,10 @@ private:
     void documentWord(ControlWord word, std::int32_t value);
     void paragraphWord(ControlWord word, std::int32_t value);
     bool characterWord(ControlWord word, std::int32_t value);
+    bool fontWord(ControlWord word, std::int32_t value);
+    template <typename Change>
+    bool changeFonts(Change change);
+    bool runWord(const Token& token);
     void symbol(char c);
     void text(std::string_view bytes);
     void hex(std::string_view escapes);
@@ -429,6 +434,9 @@ private:
     const RtfTokenizer::WordFilter& filter_; // the words this reader acts on
     const std::uint64_t seed_;
     std::vector<Frame> stack_;
+    // Each frame's paragraph state, which only the model needs: kept beside
+    // the frames, so that the plain text copies none of it into a group.
+    std::vector<ParaState> paragraphs_;
     std::size_t overflow_ = 0;       // open groups past the depth limit
     std::size_t lastGroupStart_ = 0; // input position after the last '{'
     DecodeTables decode_;
@@ -512,7 +520,10 @@ void RtfParser::run()
                 return;
             groupEnd();
             break;
-        case Kind::Word: word(t); break;
+        case Kind::Word:
+            if (!runWord(t))
+                word(t);
+            break;
         case Kind::Symbol: symbol(t.symbol); break;
         case Kind::Hex: hex(t.text); break;
         case Kind::Text: text(t.text); break;
@@ -533,6 +544,8 @@ void RtfParser::groupStart()
         return;
     }
     stack_.push_back(stack_.back());
+    if (rich_)
+        paragraphs_.push_back(paragraphs_.back());
 }
 
 void RtfParser::groupEnd()
@@ -550,6 +563,8 @@ void RtfParser::groupEnd()
     if (leaving == Destination::FontTable && stack_.size() == fontEntryDepth_)
         finishFontEntry();
     stack_.pop_back();
+    if (rich_)
+        paragraphs_.pop_back();
     formatDirty_ = true;
     if (leaving == Destination::FontTable && now != Destination::FontTable)
         finishFontTable();
@@ -753,7 +768,7 @@ void RtfParser::documentWord(ControlWord word, std::int32_t value)
 void RtfParser::paragraphWord(ControlWord word, std::int32_t value)
 {
     using Align = ParagraphFormat::Align;
-    ParaState& p = top().para;
+    ParaState& p = paragraphs_.back();
     const auto align = [&p](Align a) {
         p.format.align = a;
         p.alignGiven = true;
@@ -785,6 +800,66 @@ void RtfParser::paragraphWord(ControlWord word, std::int32_t value)
     }
 }
 
+// The run's fonts and direction pick the table its bytes decode by; the one
+// worked out holds while the same font is picked.
+template <typename Change>
+inline bool RtfParser::changeFonts(Change change)
+{
+    Frame& f = top();
+    const std::int32_t picked = pickedFont(f.chars);
+    change(f.chars);
+    if (pickedFont(f.chars) != picked)
+        f.decode = nullptr;
+    return true;
+}
+
+inline bool RtfParser::fontWord(ControlWord word, std::int32_t value)
+{
+    switch (word) {
+    case ControlWord::Font: return changeFonts([value](CharState& c) { c.font = value; });
+    case ControlWord::AssocFont:
+        if (assocForOtherScripts_)
+            return false;
+        return changeFonts([value](CharState& c) { c.assocFont = value; });
+    case ControlWord::RtlChars:
+    case ControlWord::LtrChars:
+        assocForOtherScripts_ = false;
+        return changeFonts([rtl = word == ControlWord::RtlChars](CharState& c) { c.rtl = rtl; });
+    default: return false;
+    }
+}
+
+// Every run of a chapter begins with these words, most of its words: they
+// go to the character state without a look-up, where they stand in the
+// body or a note.
+struct RunWord {
+    std::uint64_t key;
+    std::size_t length;
+    const ControlWordInfo* info;
+};
+
+consteval RunWord runWordNamed(std::string_view name)
+{
+    return {RtfTokenizer::wordKey(name), name.size(), &controlWord(name)};
+}
+
+constexpr std::array<RunWord, 4> kRunWords = {runWordNamed("rtlch"), runWordNamed("af"), runWordNamed("ltrch"), runWordNamed("f")};
+
+inline bool RtfParser::runWord(const Token& t)
+{
+    const Destination d = top().destination;
+    if (overflow_ > 0 || (d != Destination::Body && d != Destination::Note))
+        return false;
+    for (const RunWord& w : kRunWords) {
+        if (t.key == w.key && t.text.size() == w.length) {
+            if (fontWord(w.info->word, w.info->range.of(t)))
+                formatDirty_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool RtfParser::characterWord(ControlWord word, std::int32_t value)
 {
     using VAlign = CharFormat::VerticalAlign;
@@ -793,15 +868,9 @@ bool RtfParser::characterWord(ControlWord word, std::int32_t value)
     const bool on = value != 0;
     switch (word) {
     case ControlWord::Font:
-        c.font = value;
-        f.decode = nullptr;
-        return true;
     case ControlWord::AssocFont:
-        if (assocForOtherScripts_)
-            return false;
-        c.assocFont = value;
-        f.decode = nullptr;
-        return true;
+    case ControlWord::RtlChars:
+    case ControlWord::LtrChars: return fontWord(word, value);
     case ControlWord::HighOrDoubleByte:
         // \hich\af and \dbch\af name fonts for other scripts, not the
         // right-to-left one.
@@ -818,12 +887,6 @@ bool RtfParser::characterWord(ControlWord word, std::int32_t value)
         f.decode = nullptr;
         return true;
     }
-    case ControlWord::RtlChars:
-    case ControlWord::LtrChars:
-        assocForOtherScripts_ = false;
-        c.rtl = word == ControlWord::RtlChars;
-        f.decode = nullptr;
-        return true;
     case ControlWord::Bold: c.bold = on; return true;
     case ControlWord::Italic: c.italic = on; return true;
     case ControlWord::AssocBold: c.assocBold = on; return true;
@@ -1148,7 +1211,7 @@ void RtfParser::closeParagraph(Sink& s)
         Paragraph paragraph;
         paragraph.start = s.paragraphStart;
         paragraph.length = s.size() - s.paragraphStart;
-        paragraph.format = resolvedParagraph(top().para);
+        paragraph.format = resolvedParagraph(paragraphs_.back());
         paragraph.format.pageBreakBefore = paragraph.format.pageBreakBefore || s.breakThis;
         s.paragraphs.push_back(paragraph);
     }

@@ -239,6 +239,9 @@ inline std::int32_t RtfTokenizer::Token::param() const
 {
     if (!hasParam)
         return 0;
+    // Font numbers and toggles, most numbers a reader looks at.
+    if (digits.size() == 1)
+        return digits[0] - '0';
     const bool negative = digits[0] == '-';
     constexpr std::uint64_t kCap = std::uint64_t(std::numeric_limits<std::int32_t>::max());
     std::uint64_t v = 0;

@@ -98,6 +98,9 @@ void ListBox::clear()
 {
     const QSignalBlocker quiet(this);
     QListWidget::clear();
+    // The list lays its entries out later; lines added before then would
+    // be shown from where the old ones were scrolled to.
+    scrollToTop();
 }
 
 int ListBox::itemIndex() const

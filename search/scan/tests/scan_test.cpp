@@ -6,6 +6,7 @@
 #include "platform/base/Failure.h"
 #include "platform/base/tests/TestSupport.h"
 #include "search/scan/BookScan.h"
+#include "search/scan/tests/SmallBook.h"
 
 #include <QTest>
 
@@ -21,27 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Plain texts (paragraphs separated by '\n' in the view):
-//   3: "aaaa Word word\nword  end الكتاب"
-//   7: "word aaaaa\nالكتاب word"
-// Every other chapter holds none of the queries below.
-std::string chapterRtf(int n)
-{
-    const std::string head = "{\\rtf1\\ansi\\ansicpg1256\\deff0{\\fonttbl{\\f0\\fcharset178 Arial;}}\\rtlpar ";
-    const std::string arabicBook = "{\\rtlch\\f0 \\'c7\\'e1\\'df\\'ca\\'c7\\'c8}"; // الكتاب
-    if (n == 3)
-        return head + "aaaa Word word\\par word  end " + arabicBook + "\\par }}";
-    if (n == 7)
-        return head + "word aaaaa\\par " + arabicBook + " word\\par }}";
-    return head + "chapter " + std::to_string(n) + " is quiet\\par }}";
-}
+using smallbook::chapterRtf;
 
-// The ten chapters through real zlib, each from text(n).
+// The ten chapters, each from text(n).
 TestModule makeBook(const std::function<std::string(int)>& text)
 {
     TestModule m;
-    for (int n = 1; n <= 10; ++n)
-        m.add("RTF", "TRIAL" + std::to_string(n), testsupport::deflateStream(text(n)));
+    smallbook::addChapters(m, text);
     return m;
 }
 

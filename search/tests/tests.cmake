@@ -1,0 +1,8 @@
+# The window on a small book of the test's own, its windows on plain
+# pictures.
+kitab_test(search_window_test QTEST SOURCES tests/search_window_test.cpp
+  LIBS kitab_shell kitab_book kitab_search kitab_layouts kitab_richtext)
+
+# The same on the edition that the program carries.
+kitab_test(search_window_edition_test QTEST EDITION SOURCES tests/search_window_edition_test.cpp
+  LIBS kitab_shell kitab_book kitab_search kitab_richtext kitab_edition)

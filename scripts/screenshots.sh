@@ -49,7 +49,10 @@ click $((ml + 560)) $((mt + 80)) 1      # contents
 read -r bl bt < <(centre 800 600)
 click $((bl + 400)) $((bt + 57 + 13 + 6)) 2   # chapter 2 in the list
 click $((bl + 640)) $((bt + 206))             # the search box
-xdotool type --delay 50 "${KITAB_SHOT_WORD:-القراءة}"
+# Words are typed as the keys of the program's Arabic keyboard: letters
+# missing from the X keymap would be mapped in and out per letter, and a
+# busy machine loses some of them.
+xdotool type --delay 50 hgrvhxm   # القراءة
 sleep 0.3
 xdotool key Return
 sleep 1
@@ -59,7 +62,7 @@ shot reader "$bl" "$bt" 800 600
 click $((bl + 742)) $((bt + 579)) 1           # back to the menu
 click $((ml + 560)) $((mt + 160)) 1           # search
 read -r sl st < <(centre 640 251)
-xdotool type --delay 50 "${KITAB_SHOT_QUERY:-الفصل}"
+xdotool type --delay 50 hgtwg     # الفصل
 sleep 0.3
 xdotool key Return
 sleep 1.5

@@ -2,38 +2,20 @@
 // the same bytes that only turns \'xx escapes and plain bytes into text.
 
 #include "bench/BarePass.h"
+#include "bench/LargestChapter.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::string& chapter()
-{
-    static const std::string bytes = [] {
-        const std::string path = std::string(KITAB_EDITION_DIR) + "/inflated/trial2.rtf";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
-            std::exit(1);
-        }
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }();
-    return bytes;
-}
-
 void BM_BarePass(benchmark::State& state)
 {
-    const std::string& bytes = chapter();
+    const std::string& bytes = bench::largestChapter();
     for (auto _ : state)
         benchmark::DoNotOptimize(bench::barePass(bytes));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
@@ -41,7 +23,7 @@ void BM_BarePass(benchmark::State& state)
 
 void BM_ReadRtf(benchmark::State& state)
 {
-    const std::string& bytes = chapter();
+    const std::string& bytes = bench::largestChapter();
     for (auto _ : state)
         benchmark::DoNotOptimize(richtext::readRtf(bytes));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
@@ -49,7 +31,7 @@ void BM_ReadRtf(benchmark::State& state)
 
 void BM_ReadRtfPlainText(benchmark::State& state)
 {
-    const std::string& bytes = chapter();
+    const std::string& bytes = bench::largestChapter();
     for (auto _ : state)
         benchmark::DoNotOptimize(richtext::readRtfPlainText(bytes));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));

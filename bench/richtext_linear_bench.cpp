@@ -4,6 +4,7 @@
 // ones a reader's bookkeeping could make quadratic, and the largest
 // chapter as the yardstick.
 
+#include "bench/LargestChapter.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <benchmark/benchmark.h>
@@ -12,12 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <new>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 
@@ -65,19 +62,6 @@ void operator delete[](void* p, std::size_t) noexcept { release(p); }
 namespace {
 
 constexpr std::size_t kSmall = 256 * 1024;
-
-std::string readChapter()
-{
-    const std::string path = std::string(KITAB_EDITION_DIR) + "/inflated/trial2.rtf";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        std::exit(1);
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // A document of `head`, then piece(0), piece(1) ... until it holds
 // `size` bytes, then `tail`.
@@ -151,7 +135,7 @@ std::string longFontName(std::size_t size)
 // The chapter, and four of it one after another in one document.
 std::string chapterTimes(int times)
 {
-    static const std::string chapter = readChapter();
+    const std::string& chapter = bench::largestChapter();
     if (times == 1)
         return chapter;
     std::string out = "{\\rtf1 ";

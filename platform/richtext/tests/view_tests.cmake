@@ -4,3 +4,7 @@ kitab_test(view_format_test QTEST SOURCES tests/view_format_test.cpp LIBS kitab_
 kitab_test(view_print_test QTEST EDITION SOURCES tests/view_print_test.cpp LIBS kitab_richview kitab_base)
 
 kitab_test(view_edition_test QTEST EDITION SOURCES tests/view_edition_test.cpp LIBS kitab_richview)
+
+# Not a test: a picture of the view to look at (see README.md).
+add_executable(view_screenshot tests/view_screenshot.cpp)
+target_link_libraries(view_screenshot PRIVATE kitab_richview)

@@ -33,7 +33,9 @@ int main(int argc, char** argv)
     RichDocument doc = makeDocument({
         {u"تفسير سورة الفاتحة", rtlParagraph(Align::Center), heading},
         {u"بِسْمِ اللَّهِ الرَّحْمَنِ الرَّحِيمِ ، الْحَمْدُ لِلَّهِ رَبِّ الْعَالَمِينَ", rtlParagraph(Align::Right), body},
-        {u"هذه فقرة طويلة من النص العربي تمتد على أكثر من سطر واحد حتى نرى كيف يلتف النص عند عرض المنظر وكيف تضبط الفقرة على الجانبين", rtlParagraph(Align::Justify), body},
+        {u"هذه فقرة طويلة من النص العربي تمتد على أكثر من سطر واحد حتى نرى كيف يلتف النص عند عرض المنظر وكيف تضبط "
+         u"الفقرة على الجانبين",
+         rtlParagraph(Align::Justify), body},
         {u"Times New Roman, left", rtlParagraph(Align::Left), latin},
         {u"(1) حاشية في آخر الفصل", rtlParagraph(Align::Right), arabicRun(20)},
     });

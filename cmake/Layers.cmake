@@ -19,7 +19,8 @@ endmacro()
 
 set(kitab_layer_paths "")
 
-# The platform layer: our stand-in for the toolkit the program was written for.
+# The platform layer: the program's own window toolkit on Qt and POSIX, the
+# readers and views; it knows no book and no window of the program.
 kitab_layer(base PATHS platform/base
   RULE "the platform's base stands below every other layer")
 kitab_layer(keyboard PATHS platform/keyboard

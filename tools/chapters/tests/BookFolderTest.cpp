@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,23 +47,16 @@ BuilderRun runBuilder(const fs::path& book, const fs::path& out, const fs::path&
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::fflush(nullptr);
-    const pid_t pid = fork();
     BuilderRun run;
-    if (pid < 0)
-        return run;
-    if (pid == 0) {
+    run.exitCode = testsupport::runInChild([&] {
         const int errors = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (errors < 0 || dup2(errors, 2) < 0)
-            _exit(127);
+            return 127;
         if (ordinaryUser && !testsupport::dropRoot())
-            _exit(cannotDropRoot);
+            return cannotDropRoot;
         execve(builder.c_str(), argv.data(), environ);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return 127;
+    });
     run.errors = readAll(errorsFile);
     return run;
 }
@@ -76,7 +68,8 @@ void giveToOrdinaryUser(const fs::path& folder)
         return;
     ASSERT_EQ(lchown(folder.c_str(), testsupport::unprivilegedId, testsupport::unprivilegedId), 0) << folder;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        ASSERT_EQ(lchown(entry.path().c_str(), testsupport::unprivilegedId, testsupport::unprivilegedId), 0) << entry.path();
+        ASSERT_EQ(lchown(entry.path().c_str(), testsupport::unprivilegedId, testsupport::unprivilegedId), 0)
+            << entry.path();
 }
 
 // A publisher's chapter need not be 7-bit ASCII.

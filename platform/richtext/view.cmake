@@ -1,12 +1,13 @@
-# kitab_fontmap: the font names the documents ask for, as the fonts the
-# program is shown with; the rich-text view and the HTML view share it.
 # kitab_font_faces: the faces by role, "FontFaces.h", written from the one
-# list of fonts, fonts.txt; the font table and the picture builder use it.
+# list of fonts, fonts.txt; the font table, the controls and the picture
+# builder use it.
 include(${PROJECT_SOURCE_DIR}/cmake/Fonts.cmake)
 kitab_font_header("${CMAKE_CURRENT_BINARY_DIR}/fonts/FontFaces.h")
 add_library(kitab_font_faces INTERFACE)
 target_include_directories(kitab_font_faces INTERFACE "${CMAKE_CURRENT_BINARY_DIR}/fonts")
 
+# kitab_fontmap: the font names the documents ask for, as the fonts the
+# program is shown with; the rich-text view and the HTML view share it.
 add_library(kitab_fontmap STATIC FontMap.cpp FontMap.h)
 target_link_libraries(kitab_fontmap PUBLIC Qt6::Gui PRIVATE kitab_font_faces)
 

@@ -58,9 +58,11 @@ echo "== package: control data and files of $(basename "$deb")"
 dpkg-deb -I "$deb"
 [ "$(dpkg-deb -f "$deb" Package)" = kitab ] || fail "the package is not named kitab"
 depends=$(dpkg-deb -f "$deb" Depends)
-# The libraries the executable links and the fonts the font table names.
+# The libraries the executable links and the fonts the font table names
+# (their one list).
+mapfile -t font_packages < <(awk '!/^#/ && NF { print $2 }' "$source_dir/platform/richtext/fonts.txt" | sort -u)
 for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 zlib1g libjpeg62-turbo \
-            fonts-hosny-amiri fonts-noto-core fonts-liberation2 fonts-dejavu-core; do
+            "${font_packages[@]}"; do
   grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
 done
 # Every package named must exist in this release under that name.

@@ -3,6 +3,9 @@
 # screenshots need. Installs only what is missing; safe to run again.
 set -euo pipefail
 
+# The program's fonts, from their one list.
+mapfile -t font_packages < <(awk '!/^#/ && NF { print $2 }' "$(dirname "$0")/../platform/richtext/fonts.txt" | sort -u)
+
 packages=(
   # build
   cmake ninja-build g++ pkg-config
@@ -18,8 +21,8 @@ packages=(
   poppler-utils libreoffice-writer-nogui
   # a print system of the tests' own (a private cupsd and its tools)
   cups-daemon cups-client
-  # fonts for the documents' Windows font names
-  fonts-hosny-amiri fonts-sil-scheherazade fonts-noto-core fonts-liberation2 fonts-dejavu-core fonts-kacst
+  # fonts for the documents' Windows font names, and two more Arabic faces
+  "${font_packages[@]}" fonts-sil-scheherazade fonts-kacst
   fontconfig
   # looking at the windows without a display
   xvfb xauth x11-utils xdotool imagemagick

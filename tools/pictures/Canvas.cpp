@@ -2,6 +2,8 @@
 
 #include "tools/pictures/Palette.h"
 
+#include "FontFaces.h" // written from the list of fonts
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -80,7 +82,7 @@ QImage Canvas::finish()
 
 QFont Canvas::arabicFont(qreal pixelSize, bool bold)
 {
-    static const QString family = pickFamily({"Noto Naskh Arabic", "Noto Sans Arabic", "Amiri"});
+    static const QString family = pickFamily({fonts::simpleNaskh, fonts::arabicSans, fonts::naskh});
     QFont font(family);
     font.setPixelSize(static_cast<int>(std::lround(pixelSize)));
     font.setBold(bold);
@@ -90,7 +92,7 @@ QFont Canvas::arabicFont(qreal pixelSize, bool bold)
 
 QFont Canvas::titleFont(qreal pixelSize)
 {
-    static const QString family = pickFamily({"Amiri", "Noto Naskh Arabic", "Noto Sans Arabic"});
+    static const QString family = pickFamily({fonts::naskh, fonts::simpleNaskh, fonts::arabicSans});
     QFont font(family);
     font.setPixelSize(static_cast<int>(std::lround(pixelSize)));
     font.setBold(true);

@@ -323,8 +323,8 @@ TEST(ScalableIcon, IsTheDrawingOfTheRasterIcons)
         for (int x = 0; x < drawn.width(); ++x) {
             const QRgb a = drawn.pixel(x, y);
             const QRgb b = raster.pixel(x, y);
-            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
-                + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+                + std::abs(qAlpha(a) - qAlpha(b));
         }
     EXPECT_LT(difference / (4.0 * drawn.width() * drawn.height()), 2.0);
     EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0);

@@ -86,11 +86,6 @@ if grep -q '^[EW]: ' <<<"$lintian_out"; then
 fi
 
 dpkg-deb -x "$deb" "$scratch/root"
-echo "== package: hardening-check"
-# The five that Debian 12's build flags bring: PIE, stack protector,
-# fortified functions, RELRO and immediate binding. Its flags have no
-# control-flow protection yet.
-hardening-check --nocfprotection "$scratch/root/usr/bin/kitab" || fail "hardening-check"
 ar t "$deb" | grep -qx 'data\.tar\.xz' ||
   fail "the package's data is not compressed with xz: $(ar t "$deb" | tr '\n' ' ')"
 [ -s "$scratch/root/usr/share/doc/kitab/copyright" ] || fail "the package has no copyright file"
@@ -137,6 +132,12 @@ export DEBIAN_FRONTEND=noninteractive
 # apt-get takes the file like dpkg -i and fetches any dependency missing here.
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=120 "$deb" >/dev/null
 [ -x /usr/bin/kitab ] || { echo "FAIL: /usr/bin/kitab is not there"; exit 1; }
+
+# The five that Debian 12's build flags bring: PIE, stack protector,
+# fortified functions, RELRO and immediate binding. Its flags have no
+# control-flow protection yet.
+echo "== package: hardening-check of the installed program"
+hardening-check --nocfprotection /usr/bin/kitab || fail "hardening-check"
 
 # The manual page, in English and, for an Arabic reader, in Arabic.
 for lang in en ar; do

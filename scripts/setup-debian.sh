@@ -9,7 +9,7 @@ mapfile -t font_packages < <(awk '!/^#/ && NF { print $2 }' "$(dirname "$0")/../
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
   zlib1g-dev libjpeg62-turbo-dev
   # the display check before Qt starts, and telling the window manager
   # what Qt does not, over Qt's X connection
@@ -27,8 +27,8 @@ packages=(
   # looking at the windows without a display
   xvfb xauth x11-utils xdotool imagemagick
   # installing and packaging: the desktop entry's and metainfo's validators,
-  # and what cpack needs for the package's dependency list
-  desktop-file-utils appstream dpkg-dev file
+  # the Debian package's build and its checks, the manual page's reader
+  desktop-file-utils appstream dpkg-dev file debhelper devscripts lintian man-db
   # a window manager for the tests of stacking, focus and the taskbar
   openbox
 )

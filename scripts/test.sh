@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target
-# for a bounded time.
+# Builds and runs every test: the normal build, the Debian package (built
+# without its tests, which the normal build has just run), then the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each
+# fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +33,10 @@ run_tests() {
   [ -n "$total" ] || status=1
   return $status
 }
+
+echo "== licence lines and changelog"
+bash scripts/spdx.sh --check
+bash scripts/changelog.sh --check
 
 echo "== normal build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITAB_BENCH=ON -DKITAB_WERROR=ON

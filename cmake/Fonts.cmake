@@ -1,6 +1,5 @@
 # The fonts the program is shown with, read from their one list,
 # platform/richtext/fonts.txt: a line a face, "role package face".
-#   kitab_font_packages(out): the packages, each once, in the list's order
 #   kitab_font_header(path): a C++ header naming each face by its role
 function(kitab_font_rows out)
   set(list "${PROJECT_SOURCE_DIR}/platform/richtext/fonts.txt")
@@ -14,18 +13,6 @@ function(kitab_font_rows out)
     list(APPEND rows "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}|${CMAKE_MATCH_3}")
   endforeach()
   set(${out} "${rows}" PARENT_SCOPE)
-endfunction()
-
-function(kitab_font_packages out)
-  kitab_font_rows(rows)
-  set(packages "")
-  foreach(row IN LISTS rows)
-    string(REPLACE "|" ";" fields "${row}")
-    list(GET fields 1 package)
-    list(APPEND packages ${package})
-  endforeach()
-  list(REMOVE_DUPLICATES packages)
-  set(${out} "${packages}" PARENT_SCOPE)
 endfunction()
 
 # The header, in namespace fonts:

@@ -13,6 +13,9 @@ namespace content {
 
 // What one extraction holds for its writes, whatever the chapter.
 inline constexpr std::size_t extractionWriteBytes = 64 * 1024;
+// The most a chapter is inflated to in memory at once; a larger one goes
+// through zlib piece by piece, as a damaged or cut one does.
+inline constexpr std::size_t wholeInflateLimit = 64u << 20;
 
 // Inflates chapter n into 5.rtf, replacing what it held. The file is
 // emptied first, so it is empty even when chapter n does not exist. After

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace platform {
+
+// A zlib stream's whole content, inflated in one call.
+struct InflatedBytes {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size = 0;
+
+    std::span<const unsigned char> bytes() const noexcept { return {data.get(), size}; }
+};
+
+// The content of a sound stream, at most `limit` bytes of it; nothing when
+// the stream is damaged, stops before its end, or inflates beyond the
+// limit. InflateReader, piece by piece, tells those apart; this only takes
+// the quick way for the streams that need none of its rules. Bytes after
+// the stream's end are not content.
+std::optional<InflatedBytes> inflateWhole(std::span<const unsigned char> compressed, std::size_t limit);
+
+} // namespace platform

@@ -1,0 +1,98 @@
+#include "platform/ui/BoxSwitch.h"
+
+#include "platform/ui/Application.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QShortcut>
+
+namespace platform {
+
+namespace {
+
+// A dotted circle carrying a vowel mark, struck through: marks set aside.
+QIcon marksSign(const QWidget& box)
+{
+    constexpr int side = 32;
+    QPixmap picture(side, side);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = box.palette().color(QPalette::Text);
+    QFont font = box.font();
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString::fromUtf8("\u25CC\u064E"));
+    painter.setPen(QPen(QColor(200, 0, 0), 3));
+    painter.drawLine(4, side - 4, side - 4, 4);
+    return QIcon(picture);
+}
+
+} // namespace
+
+void Switch::set(bool on)
+{
+    if (on == on_)
+        return;
+    on_ = on;
+    emit changed(on_);
+}
+
+BoxSwitch::BoxSwitch(QLineEdit& box, Switch& setting, const BoxSwitchTexts& texts)
+    : QObject(&box)
+    , box_(box)
+    , setting_(setting)
+    , entry_(new QAction(QString::fromUtf8(texts.caption), this))
+    , sign_(new QAction(marksSign(box), QString::fromUtf8(texts.caption), this))
+    , onDescription_(QString::fromUtf8(texts.onDescription))
+{
+    entry_->setCheckable(true);
+    entry_->setShortcut(QKeySequence(QString::fromUtf8(texts.key), QKeySequence::PortableText));
+    entry_->setShortcutContext(Qt::WindowShortcut);
+    entry_->setShortcutVisibleInContextMenu(true);
+    // The key works wherever the focus is in the box's window.
+    box_.window()->addAction(entry_);
+    connect(entry_, &QAction::triggered, this, [this](bool on) { Application::handle([&] { setting_.set(on); }); });
+    connect(sign_, &QAction::triggered, this, [this] { setting_.set(false); });
+    connect(&setting_, &Switch::changed, this, &BoxSwitch::show);
+
+    box_.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&box_, &QWidget::customContextMenuRequested, this, &BoxSwitch::openMenu);
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &box_);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { openMenu(box_.inputMethodQuery(Qt::ImCursorRectangle).toRect().center()); });
+    show(setting_.isOn());
+}
+
+QMenu* BoxSwitch::makeMenu()
+{
+    QMenu* menu = box_.createStandardContextMenu();
+    menu->addSeparator();
+    menu->addAction(entry_);
+    return menu;
+}
+
+void BoxSwitch::openMenu(const QPoint& at)
+{
+    QMenu* menu = makeMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(box_.mapToGlobal(at));
+}
+
+void BoxSwitch::show(bool on)
+{
+    entry_->setChecked(on);
+    box_.setAccessibleDescription(on ? onDescription_ : QString());
+    if (on)
+        box_.addAction(sign_, QLineEdit::LeadingPosition);
+    else
+        box_.removeAction(sign_);
+}
+
+} // namespace platform

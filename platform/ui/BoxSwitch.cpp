@@ -3,12 +3,12 @@
 #include "platform/ui/Application.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QShortcut>
 
 namespace platform {
 
@@ -63,10 +63,7 @@ BoxSwitch::BoxSwitch(QLineEdit& box, Switch& setting, const BoxSwitchTexts& text
 
     box_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&box_, &QWidget::customContextMenuRequested, this, &BoxSwitch::openMenu);
-    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), &box_);
-    menuKey->setContext(Qt::WidgetShortcut);
-    connect(menuKey, &QShortcut::activated, this,
-            [this] { openMenu(box_.inputMethodQuery(Qt::ImCursorRectangle).toRect().center()); });
+    box_.installEventFilter(this);
     show(setting_.isOn());
 }
 
@@ -76,6 +73,22 @@ QMenu* BoxSwitch::makeMenu()
     menu->addSeparator();
     menu->addAction(entry_);
     return menu;
+}
+
+bool BoxSwitch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    // The menu keys the platform leaves as plain keys (its Menu key comes as
+    // a menu request); X's context-menu key has no Qt name.
+    constexpr quint32 contextMenuKeysym = 0x100811b6;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool menuKey = key->key() == Qt::Key_MenuKB || key->nativeVirtualKey() == contextMenuKeysym
+        || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    if (!menuKey)
+        return false;
+    openMenu(box_.inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    return true;
 }
 
 void BoxSwitch::openMenu(const QPoint& at)

@@ -51,6 +51,9 @@ public:
     // The menu as it would open now; the caller owns it.
     QMenu* makeMenu();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void show(bool on);
     void openMenu(const QPoint& at);

@@ -8,9 +8,8 @@
 
 namespace search {
 
-int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
-             richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter,
-             platform::MatchMode mode)
+int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder, richtext::RichView& view,
+             const std::u16string& query, const ChapterHits& onChapter, platform::MatchMode mode)
 {
     content::createFolderIfMissing(folder);
     return scanChapters(edition, folder, view, query, onChapter, mode);

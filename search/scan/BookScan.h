@@ -32,8 +32,8 @@ using ChapterHits = std::function<void(int chapter, std::span<const Hit> hits)>;
 
 // Makes the folder if it is missing (silently, once), then scans the
 // chapters as scanChapters. Returns the number of hits in the book.
-int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
-             richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter,
+int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder, richtext::RichView& view,
+             const std::u16string& query, const ChapterHits& onChapter,
              platform::MatchMode mode = platform::MatchMode::exact);
 
 // The same in the program's own temporary folder, made by its own step; the

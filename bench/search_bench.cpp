@@ -11,7 +11,8 @@
 //           the same temporary file with one write, read back, decoded by
 //           the bare pass (only the text), then scanned;
 //   memory: all ten inflated in memory by libdeflate, the fastest inflate
-//           at hand, decoded by the bare pass, scanned.
+//           at hand, decoded by the bare pass, scanned;
+//   reader: the same, decoded by the program's own text pass.
 // It gives the fastest and the median of each and the ratios of the
 // fastest; the machine is shared, so the fastest compare.
 
@@ -24,6 +25,7 @@
 #include "platform/base/Text.h"
 #include "platform/richtext/FileBytes.h"
 #include "platform/richtext/RichView.h"
+#include "platform/richtext/RtfReader.h"
 #include "platform/ui/Controls.h"
 #include "search/scan/BookScan.h"
 #include "tools/chapters/EditionFacts.h"
@@ -139,15 +141,16 @@ int floorThroughFile(InflatedChapters& chapters, const platform::PrivateFolder& 
     return hits;
 }
 
-// The floor in memory.
-int floorInMemory(InflatedChapters& chapters, const std::u16string& query)
+// The floor in memory, with a text pass.
+template <typename TextPass>
+int floorInMemory(InflatedChapters& chapters, const std::u16string& query, TextPass textPass)
 {
     std::array<const std::vector<unsigned char>*, content::chapterCount> all{};
     for (int n = 1; n <= content::chapterCount; ++n)
         all[std::size_t(n - 1)] = &chapters.inflateFast(n);
     int hits = 0;
     for (const auto* bytes : all)
-        hits += countHits(bench::barePass(asText(*bytes)), query);
+        hits += countHits(textPass(asText(*bytes)), query);
     return hits;
 }
 
@@ -220,8 +223,8 @@ void BM_SearchRun(benchmark::State& state)
 }
 BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The run in both modes and both floors in turn, each iteration, so that
-// the load of the machine falls alike on all four. Arguments: the book's
+// The run in both modes and the three floors in turn, each iteration, so
+// that the load of the machine falls alike on all five. Arguments: the book's
 // size in editions, the word.
 void BM_RunAgainstFloors(benchmark::State& state)
 {
@@ -233,7 +236,7 @@ void BM_RunAgainstFloors(benchmark::State& state)
     exact(word); // makes the folder
     const platform::PrivateFolder& folder = content::temporaryFolder();
     InflatedChapters chapters(larger.module());
-    std::vector<double> exacts, foldeds, files, memories;
+    std::vector<double> exacts, foldeds, files, memories, readers;
     int hits = 0;
     int foldedHits = 0;
     for (auto _ : state) {
@@ -244,7 +247,11 @@ void BM_RunAgainstFloors(benchmark::State& state)
                 throw std::logic_error("floor miscounted");
         }));
         memories.push_back(timed([&] {
-            if (floorInMemory(chapters, query) != hits)
+            if (floorInMemory(chapters, query, bench::barePass) != hits)
+                throw std::logic_error("floor miscounted");
+        }));
+        readers.push_back(timed([&] {
+            if (floorInMemory(chapters, query, richtext::readRtfPlainText) != hits)
                 throw std::logic_error("floor miscounted");
         }));
     }
@@ -259,6 +266,9 @@ void BM_RunAgainstFloors(benchmark::State& state)
     state.counters["file_median_ms"] = median(files);
     state.counters["memory_min_ms"] = fastest(memories);
     state.counters["memory_median_ms"] = median(memories);
+    state.counters["reader_min_ms"] = fastest(readers);
+    state.counters["reader_median_ms"] = median(readers);
+    state.counters["exact_to_reader"] = fastest(exacts) / fastest(readers);
     state.counters["exact_to_file"] = fastest(exacts) / fastest(files);
     state.counters["exact_to_memory"] = fastest(exacts) / fastest(memories);
     state.counters["folded_to_exact"] = fastest(foldeds) / fastest(exacts);

@@ -70,6 +70,7 @@ BoxSwitch::BoxSwitch(QLineEdit& box, Switch& setting, const BoxSwitchTexts& text
 QMenu* BoxSwitch::makeMenu()
 {
     QMenu* menu = box_.createStandardContextMenu();
+    menu->setLayoutDirection(box_.layoutDirection());
     menu->addSeparator();
     menu->addAction(entry_);
     return menu;

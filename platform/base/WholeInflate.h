@@ -19,7 +19,9 @@ struct InflatedBytes {
 // the stream is damaged, stops before its end, or inflates beyond the
 // limit. InflateReader, piece by piece, tells those apart; this only takes
 // the quick way for the streams that need none of its rules. Bytes after
-// the stream's end are not content.
+// the stream's end are not content. libdeflate reads a few codes that zlib
+// refuses as damage; with the checksum still to hold, only a stream made
+// so comes out whole here where zlib would stop with "error".
 std::optional<InflatedBytes> inflateWhole(std::span<const unsigned char> compressed, std::size_t limit);
 
 } // namespace platform

@@ -64,7 +64,8 @@ BoxSwitch::BoxSwitch(QLineEdit& box, Switch& setting, const BoxSwitchTexts& text
     box_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&box_, &QWidget::customContextMenuRequested, this, &BoxSwitch::openMenu);
     box_.installEventFilter(this);
-    show(setting_.isOn());
+    if (setting_.isOn())
+        show(true);
 }
 
 QMenu* BoxSwitch::makeMenu()
@@ -102,11 +103,19 @@ void BoxSwitch::openMenu(const QPoint& at)
 void BoxSwitch::show(bool on)
 {
     entry_->setChecked(on);
-    box_.setAccessibleDescription(on ? onDescription_ : QString());
-    if (on)
+    if (on == shownOn_)
+        return;
+    shownOn_ = on;
+    // Whatever the box said of itself before, it says again when off.
+    if (on) {
+        ownDescription_ = box_.accessibleDescription();
+        box_.setAccessibleDescription(
+            ownDescription_.isEmpty() ? onDescription_ : ownDescription_ + QStringLiteral("، ") + onDescription_);
         box_.addAction(sign_, QLineEdit::LeadingPosition);
-    else
+    } else {
+        box_.setAccessibleDescription(ownDescription_);
         box_.removeAction(sign_);
+    }
 }
 
 } // namespace platform

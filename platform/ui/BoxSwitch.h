@@ -63,6 +63,8 @@ private:
     QAction* entry_;
     QAction* sign_;
     QString onDescription_;
+    QString ownDescription_;
+    bool shownOn_ = false;
 };
 
 } // namespace platform

@@ -169,6 +169,18 @@ private slots:
         checkShown(bookf->Edit1, false);
     }
 
+    // A description the box has of its own stays, and comes back when off.
+    void theBoxsOwnDescriptionStays()
+    {
+        searchtests::activate(searchf);
+        searchf->Edit1->setAccessibleDescription(QStringLiteral("كلمة البحث"));
+        searchf->ignoreMarks.set(true);
+        QCOMPARE(description(searchf->Edit1), QStringLiteral("كلمة البحث، تجاهل الحركات مفعّل"));
+        searchf->ignoreMarks.set(false);
+        QCOMPARE(description(searchf->Edit1), QStringLiteral("كلمة البحث"));
+        searchf->Edit1->setAccessibleDescription(QString());
+    }
+
     // The list stays as the last run made it; the next run uses the switch.
     void switchingLeavesTheListThenTheRunFolds()
     {

@@ -7,9 +7,13 @@
 
 namespace platform {
 
+struct FreeBytes {
+    void operator()(unsigned char* bytes) const noexcept;
+};
+
 // A zlib stream's whole content, inflated in one call.
 struct InflatedBytes {
-    std::unique_ptr<unsigned char[]> data;
+    std::unique_ptr<unsigned char[], FreeBytes> data;
     std::size_t size = 0;
 
     std::span<const unsigned char> bytes() const noexcept { return {data.get(), size}; }

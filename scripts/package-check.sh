@@ -59,7 +59,7 @@ dpkg-deb -I "$deb"
 [ "$(dpkg-deb -f "$deb" Package)" = kitab ] || fail "the package is not named kitab"
 depends=$(dpkg-deb -f "$deb" Depends)
 # The libraries the executable links and the fonts the font table names.
-for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 zlib1g libjpeg62-turbo \
+for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 zlib1g libdeflate0 libjpeg62-turbo \
             fonts-hosny-amiri fonts-noto-core fonts-liberation2 fonts-dejavu-core; do
   grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
 done

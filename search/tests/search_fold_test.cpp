@@ -4,7 +4,6 @@
 // selected in the reader, and the reader's own find selecting the same
 // spans.
 
-#include "app/forms.h"
 #include "book/book.h"
 #include "content/Catalogue.h"
 #include "platform/base/Resources.h"
@@ -18,13 +17,10 @@
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <string>
 #include <vector>
-
-using platform::Application;
 
 namespace {
 
@@ -239,12 +235,9 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+// Run after the edition's window tests, in the same program.
+int runFoldTests(int argc, char** argv)
 {
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    Application app(argc, argv);
-    createForms(app, platform::programModule());
     SearchFold test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,6 +2,7 @@
 
 // The read-only, right-to-left rich-text view the windows use.
 
+#include "platform/base/TextMatch.h"
 #include "platform/print/Printing.h"
 #include "platform/richtext/RichDocument.h"
 
@@ -52,6 +53,9 @@ public:
     // Smallest p >= start with the query wholly inside [start, start+length),
     // or -1. Match case, nothing folded, forward only; an empty query: -1.
     int findText(const std::u16string& query, int start, int length) const;
+    // The same in either mode, giving the span a hit covers in the text
+    // (folded, it can be longer or shorter than the query).
+    platform::TextSpan findText(const std::u16string& query, platform::MatchMode mode, int start, int length) const;
 
     void copyToClipboard();  // nothing when the selection is empty
 

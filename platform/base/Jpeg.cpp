@@ -81,6 +81,18 @@ bool runDecode(Decoder& d, std::span<const unsigned char> bytes, RgbImage& out)
     return true;
 }
 
+bool runHeader(Decoder& d, std::span<const unsigned char> bytes, JpegSize& out)
+{
+    if (setjmp(d.error.jump))
+        return false;
+    jpeg_create_decompress(&d.info);
+    jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d.info, TRUE);
+    out.width = static_cast<int>(d.info.image_width);
+    out.height = static_cast<int>(d.info.image_height);
+    return true;
+}
+
 bool runEncode(Encoder& e, const RgbImage& image, int quality)
 {
     if (setjmp(e.error.jump))
@@ -111,6 +123,15 @@ RgbImage decodeJpeg(std::span<const unsigned char> bytes)
     if (bytes.empty() || !runDecode(decoder, bytes, image))
         throw Failure::format(failures::jpegError, std::to_string(bytes.empty() ? 0 : decoder.error.code));
     return image;
+}
+
+JpegSize readJpegSize(std::span<const unsigned char> bytes)
+{
+    Decoder decoder;
+    JpegSize size;
+    if (bytes.empty() || !runHeader(decoder, bytes, size))
+        throw Failure::format(failures::jpegError, std::to_string(bytes.empty() ? 0 : decoder.error.code));
+    return size;
 }
 
 std::vector<unsigned char> encodeJpeg(const RgbImage& image, int quality)

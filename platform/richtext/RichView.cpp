@@ -196,13 +196,13 @@ bool RichView::loadInPieces(std::string& bytes)
             continue;
         replaceContent(RichDocument{});
         model_ = std::move(first);
-        // Enough for the first screen and a little scrolling, at whatever
-        // size the text is shown.
+        // The first screen and a little more, at whatever size the text is
+        // shown.
         PieceBuilder screen(model_, *document(), 0, paragraphs);
         applying_ = true;
         do
             screen.build(screenSliceCharacters);
-        while (!screen.done() && document()->documentLayout()->documentSize().height() < 2 * viewport()->height());
+        while (!screen.done() && document()->documentLayout()->documentSize().height() < viewport()->height() * 5 / 4);
         applying_ = false;
         pieces_ = std::make_unique<PieceLoad>();
         pieces_->bytes = std::move(bytes);

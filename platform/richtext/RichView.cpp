@@ -65,8 +65,8 @@ constexpr std::int32_t headCharacters = 1500;
 // Built in slices of this many characters: the first screen until it is
 // full, the rest for about stepMilliseconds between two looks at the input.
 constexpr std::int32_t screenSliceCharacters = 400;
-constexpr std::int32_t sliceCharacters = 4000;
-constexpr qint64 stepMilliseconds = 8;
+constexpr std::int32_t sliceCharacters = 20000;
+constexpr qint64 stepMilliseconds = 30;
 // Started at the load, started again at 0 once the first screen is
 // painted: the first paint comes before the rest, and a view that is not
 // painted still completes.

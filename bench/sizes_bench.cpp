@@ -8,6 +8,7 @@
 //   beside a QTextEdit given the same document with the same formats.
 
 #include "app/forms.h"
+#include "bench/FormsMain.h"
 #include "bench/ScaledBook.h"
 #include "book/book.h"
 #include "content/Extraction.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/Application.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -213,14 +213,5 @@ BENCHMARK(BM_LaidOut)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::Application app(argc, argv);
-    createForms(app, liveModule());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithForms(argc, argv, liveModule());
 }

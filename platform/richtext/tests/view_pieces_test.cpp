@@ -74,6 +74,14 @@ QString firstDifference(const QTextDocument& a, const QTextDocument& b)
     return {};
 }
 
+// At the reader's size, on screen.
+bool showAsTheReaderDoes(RichView& view)
+{
+    view.resize(711, 308);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
+}
+
 QString pdfText(const QString& pdf)
 {
     QProcess process;
@@ -118,9 +126,7 @@ void RichViewPiecesTest::firstPaintComesBeforeTheRest()
     const RichDocument model = readRtfFile(path);
 
     RichView view;
-    view.resize(711, 308);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showAsTheReaderDoes(view));
     FirstPaint paint(view);
     view.loadFromFile(path);
     QVERIFY(!view.isComplete());
@@ -157,9 +163,7 @@ void RichViewPiecesTest::operationsDuringTheLoadSeeTheWholeChapter()
     const int deep = int(model.text.rfind(word));
 
     RichView view;
-    view.resize(711, 308);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showAsTheReaderDoes(view));
     view.loadFromFile(path);
     QVERIFY(!view.isComplete());
 
@@ -203,9 +207,7 @@ void RichViewPiecesTest::printDuringTheLoadPrintsTheWholeChapter()
     printTo(whole, dir.filePath(QStringLiteral("whole.pdf")));
 
     RichView view;
-    view.resize(711, 308);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showAsTheReaderDoes(view));
     view.loadFromFile(path);
     QVERIFY(!view.isComplete());
     printTo(view, dir.filePath(QStringLiteral("during.pdf")));
@@ -218,9 +220,7 @@ void RichViewPiecesTest::printDuringTheLoadPrintsTheWholeChapter()
 void RichViewPiecesTest::nextLoadDuringTheLoadReplacesIt()
 {
     RichView view;
-    view.resize(711, 308);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showAsTheReaderDoes(view));
     view.loadFromFile(chapterPath(2));
     QVERIFY(!view.isComplete());
     view.loadFromFile(chapterPath(1)); // small: at once

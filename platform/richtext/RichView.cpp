@@ -346,8 +346,9 @@ void RichView::replaceDocument(QTextDocument* document)
     applying_ = true;
     setDocument(document);
     applying_ = false;
+    // Freeing a long chapter's layout takes a while: after the next paint.
     if (old && old->parent() == this)
-        delete old.data();
+        old->deleteLater();
 }
 
 bool RichView::hasDisplayDocument() const

@@ -7,6 +7,7 @@
 #include "platform/ui/WindowManager.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -24,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -165,6 +167,10 @@ int Application::main(int& argc, char** argv, const std::function<void(Applicati
         return 1;
     }
     Application app(argc, argv);
+    // Qt's first look at the fonts takes a while; taken on a thread of its
+    // own while the title window is made, it is done by the time the first
+    // text control wants it (the font database is thread-safe).
+    std::jthread fonts([] { QFontDatabase::families(); });
     try {
         app.startingUp_ = true;
         createForms(app);

@@ -50,18 +50,17 @@ void Form::setClientSize(int width, int height)
 
 void Form::setPicture(const std::vector<std::span<const unsigned char>>& jpegs)
 {
-    std::vector<QImage> pictures;
+    std::vector<Picture> pictures;
     for (std::span<const unsigned char> jpeg : jpegs) {
         if (jpeg.empty())
             continue;
-        const RgbImage decoded = decodeJpeg(jpeg);
-        QImage picture(decoded.width, decoded.height, QImage::Format_RGB888);
-        const int rowBytes = decoded.width * 3;
-        for (int y = 0; y < decoded.height; ++y)
-            std::copy_n(decoded.rgb.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, picture.scanLine(y));
-        if (!pictures.empty())
-            picture.setDevicePixelRatio(qreal(picture.width()) / pictures.front().width());
-        pictures.push_back(std::move(picture));
+        const JpegSize size = readJpegSize(jpeg);
+        Picture picture;
+        picture.jpeg = jpeg;
+        picture.size = QSize(size.width, size.height);
+        if (!pictures.empty() && pictures.front().size.width() > 0)
+            picture.density = qreal(size.width) / pictures.front().size.width();
+        pictures.push_back(picture);
     }
     pictures_ = std::move(pictures);
     update();
@@ -69,7 +68,37 @@ void Form::setPicture(const std::vector<std::span<const unsigned char>>& jpegs)
 
 QSize Form::pictureSize() const
 {
-    return pictures_.empty() ? QSize() : pictures_.front().size();
+    return pictures_.empty() ? QSize() : pictures_.front().size;
+}
+
+int Form::decodedPictures() const
+{
+    return int(std::ranges::count_if(pictures_, [](const Picture& p) { return !p.image.isNull(); }));
+}
+
+// The least dense picture that is as dense as the screen, else the
+// densest there is.
+Form::Picture* Form::fittingPicture()
+{
+    if (pictures_.empty())
+        return nullptr;
+    const qreal density = devicePixelRatioF();
+    auto fits = std::ranges::find_if(pictures_, [density](const Picture& p) { return p.density >= density; });
+    return fits != pictures_.end() ? &*fits : &pictures_.back();
+}
+
+const QImage& Form::decoded(Picture& picture)
+{
+    if (picture.image.isNull()) {
+        const RgbImage rgb = decodeJpeg(picture.jpeg);
+        QImage image(rgb.width, rgb.height, QImage::Format_RGB888);
+        const int rowBytes = rgb.width * 3;
+        for (int y = 0; y < rgb.height; ++y)
+            std::copy_n(rgb.rgb.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, image.scanLine(y));
+        image.setDevicePixelRatio(picture.density);
+        picture.image = std::move(image);
+    }
+    return picture.image;
 }
 
 void Form::setStayOnTop(bool onTop)
@@ -94,6 +123,10 @@ void Form::show()
         if (app && !runsModally())
             over_ = app->windowToStandOver(*this, false);
         Application::handle(onShow);
+        // Decoded here rather than in the paint, where a failure could not
+        // be shown.
+        if (Picture* picture = fittingPicture())
+            decoded(*picture);
         // The first showing places the window at the size its on-show hook
         // left it; later showings keep that place.
         if (!placed_) {
@@ -261,16 +294,20 @@ void Form::close()
 
 void Form::paintEvent(QPaintEvent*)
 {
-    if (pictures_.empty())
+    Picture* picture = fittingPicture();
+    if (!picture)
         return;
-    // The least dense picture that is as dense as the screen, else the
-    // densest there is; drawn at the window's own size either way.
-    const qreal density = devicePixelRatioF();
-    auto fits = std::ranges::find_if(pictures_, [density](const QImage& p) { return p.devicePixelRatio() >= density; });
-    const QImage& picture = fits != pictures_.end() ? *fits : pictures_.back();
+    // Drawn at the window's own size whatever its density. A picture that
+    // cannot be decoded leaves the window black.
+    const QImage* image = nullptr;
+    try {
+        image = &decoded(*picture);
+    } catch (const Failure&) {
+        return;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QPointF(0, 0), picture);
+    painter.drawImage(QPointF(0, 0), *image);
 }
 
 void Form::closeEvent(QCloseEvent* event)

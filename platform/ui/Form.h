@@ -41,13 +41,15 @@ public:
     // The client size in pixels at 96 dpi; the window cannot be resized.
     void setClientSize(int width, int height);
 
-    // Decodes the JPEG pictures and draws at the top-left the one that fits
-    // the screen's density, at the first one's size: the first has the
-    // window's own pixels, each other the same picture with as many more
-    // pixels a side as the density it is for (Qt's @2x). Empty ones are
-    // left out.
+    // Draws at the top-left the JPEG picture that fits the screen's
+    // density, at the first one's size: the first has the window's own
+    // pixels, each other the same picture with as many more pixels a side
+    // as the density it is for (Qt's @2x). Empty ones are left out. Only
+    // the headers are read here (a damaged one throws); the bytes stay
+    // where they are, and a picture is decoded when it is first drawn.
     void setPicture(const std::vector<std::span<const unsigned char>>& jpegs);
     QSize pictureSize() const; // in window pixels
+    int decodedPictures() const; // how many are held decoded
 
     // Set before the window is first shown.
     void setStayOnTop(bool onTop);
@@ -100,7 +102,16 @@ private:
     CloseAction runCloseHook();
     void bringToFront();
 
-    std::vector<QImage> pictures_; // from the least dense up
+    struct Picture {
+        std::span<const unsigned char> jpeg;
+        QSize size;
+        qreal density = 1;
+        QImage image; // decoded once drawn
+    };
+    Picture* fittingPicture();
+    const QImage& decoded(Picture& picture);
+
+    std::vector<Picture> pictures_; // from the least dense up
     QEventLoop* modalLoop_ = nullptr;
     QPointer<Form> over_;
     unsigned long long shownAt_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/richtext/FileBytes.h"
 #include "platform/richtext/Printing.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/TextZoom.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -71,7 +72,7 @@ PrintToFile::~PrintToFile()
     printFile() = previous_;
 }
 
-RichView::RichView(QWidget* parent) : QTextEdit(parent)
+RichView::RichView(QWidget* parent) : QTextEdit(parent), zoom_(new TextZoom(*this))
 {
     setLayoutDirection(Qt::RightToLeft);
     setReadOnly(true);
@@ -164,6 +165,7 @@ void RichView::dropDisplayDocument()
 void RichView::replaceDocument(QTextDocument* document)
 {
     const QPointer<QTextDocument> old = this->document();
+    zoom_->apply(*document);
     // The swap moves the cursor; the selection is ours.
     applying_ = true;
     setDocument(document);

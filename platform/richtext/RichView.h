@@ -29,6 +29,8 @@ struct PageRect {
     bool operator==(const PageRect&) const = default;
 };
 
+class TextZoom;
+
 class RichView : public QTextEdit {
     Q_OBJECT
 public:
@@ -77,6 +79,10 @@ public:
     // a view that is never shown never does.
     bool hasDisplayDocument() const;
 
+    // The text size the reader chose for this view, kept across loads; the
+    // print keeps the document's own.
+    TextZoom& zoom() { return *zoom_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -94,6 +100,7 @@ private:
     void takeSelectionFromCursor();
     void scrollToPosition(int position);
 
+    TextZoom* zoom_;
     RichDocument model_;
     std::optional<std::string> unreadBytes_; // a hidden load's file, text read only
     bool built_ = false;

@@ -5,6 +5,7 @@ add_library(kitab_richview STATIC
     FontMap.cpp FontMap.h
     Printing.cpp Printing.h
     PrintSystem.cpp PrintSystem.h
+    TextZoom.cpp TextZoom.h
 )
 # The view prints into a QPrinter its callers may give it.
 target_link_libraries(kitab_richview PUBLIC kitab_richtext Qt6::Widgets Qt6::PrintSupport PRIVATE kitab_base)

@@ -5,4 +5,4 @@ kitab_test(search_window_test QTEST SOURCES tests/search_window_test.cpp
 
 # The same on the edition that the program carries.
 kitab_test(search_window_edition_test QTEST EDITION SOURCES tests/search_window_edition_test.cpp
-  LIBS kitab_shell kitab_book kitab_search kitab_richtext kitab_edition)
+  LIBS kitab_shell kitab_book kitab_search kitab_richtext kitab_layout_widgets kitab_edition)

@@ -6,9 +6,9 @@
 #include "app/forms.h"
 #include "book/book.h"
 #include "content/Catalogue.h"
-#include "platform/base/Resources.h"
 #include "layouts/Reader.h"
 #include "layouts/Widgets.h"
+#include "platform/base/Resources.h"
 #include "platform/base/tests/TestSupport.h"
 #include "platform/richtext/TextZoom.h"
 #include "platform/ui/Application.h"
@@ -20,8 +20,8 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -69,8 +69,8 @@ void setSize(richtext::RichView* view, const SizeInput& input)
         QTest::keyClick(view, input.key, Qt::ControlModifier);
     for (int i = 0; i < std::abs(input.notches); ++i) {
         const QPointF at = view->viewport()->rect().center();
-        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), {}, {0, input.notches > 0 ? 120 : -120},
-                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), {}, {0, input.notches > 0 ? 120 : -120}, Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view->viewport(), &wheel);
     }
 }

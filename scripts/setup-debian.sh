@@ -21,6 +21,8 @@ packages=(
   # fonts for the documents' Windows font names
   fonts-hosny-amiri fonts-sil-scheherazade fonts-noto-core fonts-liberation2 fonts-dejavu-core fonts-kacst
   fontconfig
+  # Qt's own texts (context menus, standard buttons) in the user's language
+  qt6-translations-l10n
   # looking at the windows without a display
   xvfb xauth x11-utils xdotool imagemagick
   # installing and packaging: the desktop entry's and metainfo's validators,

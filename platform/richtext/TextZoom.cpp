@@ -72,10 +72,11 @@ std::span<const int> TextZoom::steps()
     return percents;
 }
 
-TextZoom::TextZoom(QTextEdit& view) : QObject(&view), view_(view), screen_(new ScaledScreen), step_(ownSize)
+TextZoom::TextZoom(QTextEdit& view)
+    : QObject(&view), view_(view), viewport_(view.viewport()), screen_(new ScaledScreen), step_(ownSize)
 {
     view_.installEventFilter(this);
-    view_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 TextZoom::~TextZoom() = default;
@@ -127,9 +128,10 @@ void TextZoom::apply(QTextDocument& document)
 
 bool TextZoom::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &view_ && event->type() == QEvent::KeyPress)
+    // Only the pointers are compared: the view may be part way destroyed.
+    if (event->type() == QEvent::KeyPress && watched == &view_)
         return key(static_cast<const QKeyEvent&>(*event));
-    if (watched == view_.viewport() && event->type() == QEvent::Wheel)
+    if (event->type() == QEvent::Wheel && watched == viewport_)
         return wheel(static_cast<const QWheelEvent&>(*event));
     return false;
 }

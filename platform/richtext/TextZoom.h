@@ -51,6 +51,7 @@ private:
     void moveTo(std::size_t step);
 
     QTextEdit& view_;
+    QObject* viewport_; // the view's, which the wheel turns
     std::unique_ptr<ScaledScreen> screen_; // the scaled screen the layouts measure for
     std::size_t step_;
     int wheelDelta_ = 0; // a wheel's turn not yet a whole step

@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -28,6 +30,43 @@ int screenDpi()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+// Where a table's own column widths wait while it is fitted to the page.
+constexpr int ownColumns = QTextFormat::UserProperty + 0x5a00;
+
+// A table's columns of fixed widths grow with the text; where they would
+// grow wider than the page, they are fitted to it in their proportions,
+// as the page's text is, rather than run past its edge.
+void fitTable(QTextTable& table, double scale, double pageWidth)
+{
+    QTextTableFormat format = table.format();
+    if (!format.hasProperty(ownColumns)) {
+        if (scale == 1)
+            return; // as it came
+        format.setProperty(ownColumns, QVariant::fromValue(format.columnWidthConstraints()));
+    }
+    QList<QTextLength> columns = qvariant_cast<QList<QTextLength>>(format.property(ownColumns));
+    double fixed = 0;
+    for (const QTextLength& column : columns)
+        fixed += column.type() == QTextLength::FixedLength ? column.rawValue() : 0;
+    if (fixed > 0 && fixed * scale > pageWidth) {
+        for (QTextLength& column : columns) {
+            if (column.type() == QTextLength::FixedLength)
+                column = QTextLength(QTextLength::PercentageLength, 100 * column.rawValue() / fixed);
+        }
+    }
+    format.setColumnWidthConstraints(columns);
+    table.setFormat(format);
+}
+
+void fitTables(QTextFrame& frame, double scale, double pageWidth)
+{
+    for (QTextFrame* child : frame.childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            fitTable(*table, scale, pageWidth);
+        fitTables(*child, scale, pageWidth);
+    }
 }
 
 bool isZero(int key)
@@ -124,6 +163,8 @@ void TextZoom::moveTo(std::size_t step)
 void TextZoom::apply(QTextDocument& document)
 {
     document.documentLayout()->setPaintDevice(step_ == ownSize ? nullptr : screen_.get());
+    const double pageWidth = view_.viewport()->width() - 2 * document.documentMargin();
+    fitTables(*document.rootFrame(), percent() / 100.0, pageWidth);
 }
 
 bool TextZoom::eventFilter(QObject* watched, QEvent* event)

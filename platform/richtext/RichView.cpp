@@ -3,7 +3,7 @@
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentBuilder.h"
 #include "platform/richtext/FileBytes.h"
-#include "platform/richtext/Printing.h"
+#include "platform/print/Printing.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/TextZoom.h"
 

@@ -2,6 +2,7 @@
 
 // The read-only, right-to-left rich-text view the windows use.
 
+#include "platform/print/Printing.h"
 #include "platform/richtext/RichDocument.h"
 
 #include <QString>
@@ -18,16 +19,6 @@ class PrivateFolder;
 }
 
 namespace richtext {
-
-// Page rectangle in printer pixels, read as 600-dpi pixels.
-struct PageRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    bool operator==(const PageRect&) const = default;
-};
 
 class TextZoom;
 

@@ -24,6 +24,8 @@ packages=(
   # fonts for the documents' Windows font names, and two more Arabic faces
   "${font_packages[@]}" fonts-sil-scheherazade fonts-kacst
   fontconfig
+  # Qt's own texts (context menus, standard buttons) in the user's language
+  qt6-translations-l10n
   # looking at the windows without a display
   xvfb xauth x11-utils xdotool imagemagick
   # installing and packaging: the desktop entry's and metainfo's validators,

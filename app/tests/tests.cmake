@@ -18,3 +18,21 @@ get_test_property(window_density_test ENVIRONMENT density_environment)
 add_test(NAME window_density_test_at_2 COMMAND window_density_test)
 set_tests_properties(window_density_test_at_2 PROPERTIES
   TIMEOUT 300 ENVIRONMENT "${density_environment};QT_SCALE_FACTOR=2")
+
+# Qt's own texts under the user's locale; and under an Arabic one, which
+# lays Qt's dialogs out right to left, the windows' rectangles and the
+# reader's and the search window's behaviour as under any other.
+kitab_test(users_language_test QTEST SOURCES tests/users_language_test.cpp
+  LIBS kitab_shell kitab_book kitab_search kitab_html kitab_edition)
+get_test_property(users_language_test ENVIRONMENT language_environment)
+function(kitab_test_in_locale name locale)
+  add_test(NAME ${name}_${locale} COMMAND ${name})
+  set_tests_properties(${name}_${locale} PROPERTIES
+    TIMEOUT 300 ENVIRONMENT "${language_environment};LANGUAGE=;LC_ALL=${locale}.UTF-8")
+endfunction()
+foreach(locale ar_SA en_US de_DE)
+  kitab_test_in_locale(users_language_test ${locale})
+endforeach()
+foreach(test window_layout_test book_reader_test search_window_test)
+  kitab_test_in_locale(${test} ar_SA)
+endforeach()

@@ -5,6 +5,7 @@
 #include "platform/richtext/FileBytes.h"
 #include "platform/print/Printing.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/TextZoom.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -133,7 +134,7 @@ PrintToFile::~PrintToFile()
     printFile() = previous_;
 }
 
-RichView::RichView(QWidget* parent) : QTextEdit(parent)
+RichView::RichView(QWidget* parent) : QTextEdit(parent), zoom_(new TextZoom(*this))
 {
     setLayoutDirection(Qt::RightToLeft);
     setReadOnly(true);
@@ -342,6 +343,7 @@ void RichView::dropDisplayDocument()
 void RichView::replaceDocument(QTextDocument* document)
 {
     const QPointer<QTextDocument> old = this->document();
+    zoom_->apply(*document);
     // The swap moves the cursor; the selection is ours.
     applying_ = true;
     setDocument(document);

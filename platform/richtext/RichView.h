@@ -23,6 +23,8 @@ class PrivateFolder;
 
 namespace richtext {
 
+class TextZoom;
+
 class RichView : public QTextEdit {
     Q_OBJECT
 public:
@@ -78,6 +80,10 @@ public:
     // Every operation above sees the whole document all the same.
     bool isComplete() const;
 
+    // The text size the reader chose for this view, kept across loads; the
+    // print keeps the document's own.
+    TextZoom& zoom() { return *zoom_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -104,6 +110,7 @@ private:
     void takeSelectionFromCursor();
     void scrollToPosition(int position);
 
+    TextZoom* zoom_;
     RichDocument model_;
     std::optional<std::string> unreadBytes_; // a hidden load's file, text read only
     bool built_ = false;

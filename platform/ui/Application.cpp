@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Translations.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QEvent>
@@ -138,6 +139,7 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
     , title_(applicationTitleFrom(QCoreApplication::applicationFilePath()))
 {
+    loadQtTranslations(*this);
     // Hidden windows are normal here; only terminate() ends the loop.
     setQuitOnLastWindowClosed(false);
     signals_ = std::make_unique<SignalPipe>([this] { terminate(); });

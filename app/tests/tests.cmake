@@ -18,3 +18,12 @@ get_test_property(window_density_test ENVIRONMENT density_environment)
 add_test(NAME window_density_test_at_2 COMMAND window_density_test)
 set_tests_properties(window_density_test_at_2 PROPERTIES
   TIMEOUT 300 ENVIRONMENT "${density_environment};QT_SCALE_FACTOR=2")
+
+# The same scenarios under the managers of the common desktops, each on a
+# display of its own, so that they run side by side.
+get_test_property(app_window_manager_test ENVIRONMENT window_manager_environment)
+foreach(manager kwin_x11 mutter)
+  add_test(NAME app_window_manager_test_${manager} COMMAND app_window_manager_test)
+  set_tests_properties(app_window_manager_test_${manager} PROPERTIES
+    TIMEOUT 300 ENVIRONMENT "${window_manager_environment};KITAB_WINDOW_MANAGER=${manager}")
+endforeach()

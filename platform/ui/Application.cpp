@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <unistd.h>
@@ -160,11 +161,17 @@ int Application::main(int& argc, char** argv, const std::function<void(Applicati
     // A write past a file-size limit then fails as on a full disk, and the
     // failure is shown, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    const bool throughX11 = preferX11(argc, argv);
+    if (throughX11)
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (const auto display = unreachableDisplay(argc, argv)) {
         std::fprintf(stderr, "%s: cannot open the display %s\n", programName(argc, argv).c_str(), display->c_str());
         return 1;
     }
     Application app(argc, argv);
+    // Only for this program: what it starts (a browser) chooses for itself.
+    if (throughX11)
+        ::unsetenv("QT_QPA_PLATFORM");
     try {
         app.startingUp_ = true;
         createForms(app);
@@ -261,10 +268,18 @@ void Application::restoreOthers(Form* restored)
     Form* focus = std::exchange(activeBeforeMinimize_, nullptr);
     // Bottom first, so that each comes back above the ones it stood over.
     for (Form* form : together) {
+        // The manager may have brought it back by itself, its hint left
+        // Iconic for the next map.
+        mapNormally(*form);
         if (!form->isVisible())
             continue;
-        if (form->isMinimized())
+        if (onWayland()) {
+            form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+            if (form != restored)
+                form->remap();
+        } else if (form->isMinimized()) {
             form->showNormal();
+        }
         form->raise();
     }
     if (!focus || !focus->isVisible() || !focus->isEnabled())
@@ -330,8 +345,12 @@ Form* Application::shownBelow(const Form& form) const
 
 Form* Application::windowUnder(const Form& form) const
 {
-    if (!form.isVisible())
-        return nullptr;
+    return form.isVisible() ? windowBelow(form) : nullptr;
+}
+
+// What a hidden window will stand over once shown.
+Form* Application::windowBelow(const Form& form) const
+{
     if (Form* below = shownBelow(form))
         return below;
     Form* entry = taskbarEntry();

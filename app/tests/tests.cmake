@@ -27,3 +27,9 @@ foreach(manager kwin_x11 mutter)
   set_tests_properties(app_window_manager_test_${manager} PROPERTIES
     TIMEOUT 300 ENVIRONMENT "${window_manager_environment};KITAB_WINDOW_MANAGER=${manager}")
 endforeach()
+
+# From start to exit in a Wayland session: weston, through XWayland and
+# natively.
+kitab_test(app_wayland_test QTEST SOURCES tests/wayland_scenarios.cpp LIBS Qt6::Core PkgConfig::XCB)
+target_compile_definitions(app_wayland_test PRIVATE KITAB_PROGRAM="$<TARGET_FILE:kitab>")
+add_dependencies(app_wayland_test kitab)

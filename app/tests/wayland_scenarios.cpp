@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "Processes.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -21,42 +23,6 @@ namespace {
 
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-QString tool(const char* name)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-template <class Condition>
-bool waitFor(Condition condition, int ms = 30000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-class Child {
-public:
-    ~Child() { stop(); }
-    QProcess& process() { return process_; }
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess process_;
-};
 
 // Whether the X server shows a window of the process, at any depth below
 // the root (the manager puts a frame round each).
@@ -132,12 +98,14 @@ private slots:
         // weston names the X display it listens on in its log.
         static const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
         QRegularExpressionMatch found;
-        QVERIFY2(waitFor([&] {
-                     weston_.process().waitForReadyRead(50);
-                     westonLog_ += weston_.process().readAll();
-                     found = listening.match(QString::fromLocal8Bit(westonLog_));
-                     return found.hasMatch() || weston_.process().state() == QProcess::NotRunning;
-                 }),
+        QVERIFY2(waitFor(
+                     [&] {
+                         weston_.process().waitForReadyRead(50);
+                         westonLog_ += weston_.process().readAll();
+                         found = listening.match(QString::fromLocal8Bit(westonLog_));
+                         return found.hasMatch() || weston_.process().state() == QProcess::NotRunning;
+                     },
+                     30000),
                  "weston named no X display");
         QVERIFY2(found.hasMatch(), westonLog_.constData());
         xDisplay_ = found.captured(1).toLatin1();
@@ -177,15 +145,17 @@ private slots:
         QByteArray requests;
         static const QRegularExpression menuOverTitle(
             QStringLiteral("xdg_toplevel@\\d+\\.set_parent\\(xdg_toplevel@\\d+\\)"));
-        const bool shown = waitFor([&] {
-            if (p.state() == QProcess::NotRunning)
-                return true;
-            if (!native)
-                return showsWindowOf(xDisplay_, quint32(p.processId()));
-            p.waitForReadyRead(50);
-            requests += p.readAllStandardError();
-            return menuOverTitle.match(QString::fromLatin1(requests)).hasMatch();
-        });
+        const bool shown = waitFor(
+            [&] {
+                if (p.state() == QProcess::NotRunning)
+                    return true;
+                if (!native)
+                    return showsWindowOf(xDisplay_, quint32(p.processId()));
+                p.waitForReadyRead(50);
+                requests += p.readAllStandardError();
+                return menuOverTitle.match(QString::fromLatin1(requests)).hasMatch();
+            },
+            30000);
         QVERIFY2(shown && p.state() == QProcess::Running,
                  native ? "no window of the program stood over another" : "no window of the program on the X display");
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "Processes.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -295,49 +297,6 @@ private:
     xcb_connection_t* c_;
     xcb_window_t root_ = 0;
 };
-
-// A child process that is stopped, whatever happens, when its owner goes.
-class Child {
-public:
-    Child() = default;
-    ~Child() { stop(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    QProcess& process() { return process_; }
-
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess process_;
-};
-
-QString tool(const char* name)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-// Polls until the condition holds; a loaded machine may take its time.
-template <class Condition>
-bool waitFor(Condition condition, int ms = 15000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 } // namespace
 

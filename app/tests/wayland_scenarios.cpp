@@ -119,18 +119,24 @@ private slots:
     void startsAndEndsOnATerminationSignal_data()
     {
         QTest::addColumn<bool>("native");
-        QTest::newRow("through XWayland, unasked") << false;
-        QTest::newRow("natively, asked for") << true;
+        QTest::addColumn<QString>("platformVariable");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("through XWayland, unasked") << false << QString() << QStringList();
+        QTest::newRow("natively, asked for by QT_QPA_PLATFORM") << true << QStringLiteral("wayland") << QStringList();
+        QTest::newRow("natively, asked for by -platform") << true << QString() << QStringList{"-platform", "wayland"};
     }
 
     void startsAndEndsOnATerminationSignal()
     {
         QFETCH(bool, native);
+        QFETCH(QString, platformVariable);
+        QFETCH(QStringList, arguments);
         Child program;
         QProcessEnvironment env = session();
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xDisplay_));
+        if (!platformVariable.isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platformVariable);
         if (native) {
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
             env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
             // Under the sanitizers: the system's Wayland client library and a
             // graphics driver unloaded before the end keep memory that the
@@ -139,7 +145,7 @@ private slots:
         }
         QProcess& p = program.process();
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KITAB_PROGRAM), QStringList());
+        p.start(QStringLiteral(KITAB_PROGRAM), arguments);
         QVERIFY(p.waitForStarted(15000));
 
         QByteArray requests;

@@ -107,7 +107,15 @@ public:
 
     QMargins knownFrame(xcb_window_t window) { return readFrameExtents(window).value_or(QMargins()); }
 
-    void focus(xcb_window_t window) { xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME); }
+    // Only where no window has the focus: one another program has keeps it.
+    void focusWhereNone(xcb_window_t window)
+    {
+        const Reply<xcb_get_input_focus_reply_t> now(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr),
+                                                     &std::free);
+        if (!now || (now->focus != XCB_NONE && now->focus != XCB_INPUT_FOCUS_POINTER_ROOT && now->focus != root_))
+            return;
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    }
 
 private:
     xcb_atom_t atom(const char* name)
@@ -256,7 +264,7 @@ void takeInputFocus(QWidget& window)
     X11* server = x11();
     if (!server || !window.isVisible())
         return;
-    server->focus(static_cast<xcb_window_t>(window.winId()));
+    server->focusWhereNone(static_cast<xcb_window_t>(window.winId()));
     server->flush();
 }
 

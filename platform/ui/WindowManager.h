@@ -40,8 +40,8 @@ bool placeFrame(QWidget& window, QPoint frameTopLeft);
 // be asked.
 QMargins currentFrame(QWidget& window);
 
-// Gives the window the keyboard focus through the server, for a manager
-// that ignores the request to activate it.
+// Gives the window the keyboard focus through the server where no window
+// has it, for a manager that ignores the request to activate it.
 void takeInputFocus(QWidget& window);
 
 // Whether the windows are shown natively on Wayland: there the compositor

@@ -31,8 +31,12 @@ packages=(
   # installing and packaging: the desktop entry's and metainfo's validators,
   # the Debian package's build and its checks, the manual page's reader
   desktop-file-utils appstream dpkg-dev file debhelper devscripts lintian man-db
-  # a window manager for the tests of stacking, focus and the taskbar
-  openbox
+  # window managers for the tests of stacking, focus and the taskbar, as
+  # the common desktops have them
+  openbox kwin-x11 mutter
+  # a Wayland session for the tests: a compositor with XWayland, and Qt's
+  # Wayland platform for running natively there
+  weston xwayland qt6-wayland
 )
 
 missing=()

@@ -36,3 +36,18 @@ endforeach()
 foreach(test window_layout_test book_reader_test search_window_test)
   kitab_test_in_locale(${test} ar_SA)
 endforeach()
+
+# The same scenarios under the managers of the common desktops, each on a
+# display of its own, so that they run side by side.
+get_test_property(app_window_manager_test ENVIRONMENT window_manager_environment)
+foreach(manager kwin_x11 mutter)
+  add_test(NAME app_window_manager_test_${manager} COMMAND app_window_manager_test)
+  set_tests_properties(app_window_manager_test_${manager} PROPERTIES
+    TIMEOUT 300 ENVIRONMENT "${window_manager_environment};KITAB_WINDOW_MANAGER=${manager}")
+endforeach()
+
+# From start to exit in a Wayland session: weston, through XWayland and
+# natively.
+kitab_test(app_wayland_test QTEST SOURCES tests/wayland_scenarios.cpp LIBS Qt6::Core PkgConfig::XCB)
+target_compile_definitions(app_wayland_test PRIVATE KITAB_PROGRAM="$<TARGET_FILE:kitab>")
+add_dependencies(app_wayland_test kitab)

@@ -4,11 +4,13 @@
 #include "platform/base/Jpeg.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/WindowManager.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -127,13 +129,7 @@ void Form::show()
         // be shown.
         if (Picture* picture = fittingPicture())
             decoded(*picture);
-        // The first showing places the window at the size its on-show hook
-        // left it; later showings keep that place.
-        if (!placed_) {
-            centreOnScreen();
-            placed_ = true;
-        }
-        QWidget::show();
+        showAtItsPlace();
         if (app) {
             shownAt_ = ++app->showings_;
             app->arrangeWindows();
@@ -141,7 +137,36 @@ void Form::show()
     } else {
         raise();
     }
-    activateWindow();
+    activate();
+}
+
+// The first showing places the window at the size its on-show hook left it;
+// later showings keep the place it asked for then, not the one a manager
+// moved it to, which some move by their frame at every mapping.
+void Form::showAtItsPlace()
+{
+    if (!placed_) {
+        centreOnScreen();
+        placedAt_ = pos();
+        placed_ = true;
+    } else if (testAttribute(Qt::WA_PendingMoveEvent)) {
+        placedAt_ = pos(); // moved while hidden
+    } else {
+        move(placedAt_);
+    }
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    Application* app = Application::instance();
+    prepareToShow(*this, app ? app->windowBelow(*this) : nullptr);
+    QWidget::show();
+}
+
+// Unmapped and mapped again at its place: on Wayland the one way to bring
+// back a window the compositor keeps minimised.
+void Form::remap()
+{
+    QWidget::hide();
+    showAtItsPlace();
 }
 
 void Form::hide()
@@ -155,7 +180,20 @@ void Form::hide()
 void Form::bringToFront()
 {
     raise();
+    activate();
+}
+
+// Where the manager lets the request go unanswered (weston's X manager),
+// the focus would be nowhere until a click: the window then takes it.
+void Form::activate()
+{
     activateWindow();
+    QTimer::singleShot(250, this, [this] {
+        const Application* app = Application::instance();
+        if (!QGuiApplication::focusWindow() && isVisible() && isEnabled() && !isMinimized() && app
+            && app->frontWindow() == this)
+            takeInputFocus(*this);
+    });
 }
 
 Form* Form::standsOver() const
@@ -170,7 +208,19 @@ void Form::centreOnScreen()
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    QPoint at(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Too large for what the panels leave: the top and the right edge, where
+    // the close and minimise hot-spots are, stay on the screen.
+    const QRect free = screen->availableGeometry();
+    if (width() > free.width())
+        at.setX(free.x() + free.width() - width());
+    else
+        at.setX(std::clamp(at.x(), free.x(), free.x() + free.width() - width()));
+    if (height() > free.height())
+        at.setY(free.y());
+    else
+        at.setY(std::clamp(at.y(), free.y(), free.y() + free.height() - height()));
+    move(at);
 }
 
 InputBlock::InputBlock(QWidget& window)
@@ -334,6 +384,14 @@ void Form::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void Form::moveEvent(QMoveEvent* event)
+{
+    // The program's own moves; the manager's come from the system.
+    if (!event->spontaneous())
+        placedAt_ = pos();
+    QWidget::moveEvent(event);
+}
+
 void Form::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isEnabled()) {
@@ -345,6 +403,12 @@ void Form::changeEvent(QEvent* event)
             if (front)
                 front->bringToFront();
         });
+    }
+    // Wayland tells no one of a window brought back from minimised; its
+    // activation is the first sign of it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && onWayland()) {
+        if (Application* app = Application::instance())
+            app->restoreOthers(this);
     }
     if (event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);

@@ -93,14 +93,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     friend class Application;
     class ModalRunScope;
     void previewKey(int key, Qt::KeyboardModifiers modifiers);
     void centreOnScreen();
+    void showAtItsPlace();
+    void remap();
     CloseAction runCloseHook();
     void bringToFront();
+    void activate();
 
     struct Picture {
         std::span<const unsigned char> jpeg;
@@ -118,6 +122,7 @@ private:
     bool closeRequested_ = false;
     bool keyPreview_ = false;
     bool placed_ = false;
+    QPoint placedAt_; // as asked, whatever a manager made of it
 };
 
 // Takes the input from a window for as long as it lives, then gives it back

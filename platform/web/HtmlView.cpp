@@ -6,6 +6,7 @@
 #include "platform/web/PageSource.h"
 
 #include <QDesktopServices>
+#include <QImage>
 #include <QPalette>
 #include <QPointer>
 #include <QTextDocument>
@@ -60,10 +61,17 @@ void HtmlView::showPage(const std::string& bytes)
         delete old.data();
 }
 
-// Style sheets, pictures and frames from outside the page stay unread; an
-// empty answer also keeps the document from reading local files itself.
-QVariant HtmlView::loadResource(int, const QUrl&)
+// Style sheets, pictures and frames from outside the page stay unread. An
+// empty answer keeps the document from reading local files itself; a
+// picture (a background) must be one, blank, or Qt's image handler opens
+// the name as a file.
+QVariant HtmlView::loadResource(int type, const QUrl&)
 {
+    if (type == QTextDocument::ImageResource) {
+        QImage blank(1, 1, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
     return QByteArray();
 }
 
@@ -76,7 +84,7 @@ void HtmlView::followLink(const QUrl& url)
 {
     switch (linkAction(url)) {
     case LinkAction::OpenOutside:
-        QDesktopServices::openUrl(url);
+        QDesktopServices::openUrl(outsideUrl(url));
         break;
     case LinkAction::ScrollToAnchor:
         scrollToAnchor(url.fragment());

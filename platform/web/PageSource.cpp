@@ -207,23 +207,30 @@ QString pictureInWords(QStringView tag)
 }
 
 // Nesting no page needs, flattened before Qt lays it out: its table layout
-// costs twice as much with every table inside a table, and deep blocks
-// cost as their depth. Elements below the depth keep their content and
-// lose their own tags; a flattened table's rows become lines.
+// costs twice as much with every table inside a table, each table costs
+// as much as a page of text, and deep blocks cost as their depth. Elements
+// past the bounds keep their content and lose their own tags; a flattened
+// table's rows become lines.
 class Nesting {
 public:
-    static constexpr int MaxTables = 4;
-    static constexpr int MaxBlocks = 32;
+    static constexpr int MaxTableDepth = 4;
+    static constexpr int MaxTables = 1000;
+    static constexpr int MaxBlockDepth = 32;
 
     explicit Nesting(int& flattened) : flattened_(flattened) {}
 
     // What stands in the page for the tag: itself, or what replaces it.
     QStringView take(const QString& name, bool closing, QStringView tag)
     {
-        if (name == u"table")
-            return nest(tables_, MaxTables, closing, tag);
+        if (name == u"table") {
+            const bool full = !closing && tablesKept_ >= MaxTables;
+            const QStringView kept = nest(tables_, full ? 0 : MaxTableDepth, closing, tag);
+            if (!closing && !tables_.back())
+                ++tablesKept_;
+            return kept;
+        }
         if (isBlock(name))
-            return nest(blocks_, MaxBlocks, closing, tag);
+            return nest(blocks_, MaxBlockDepth, closing, tag);
         if (!tables_.empty() && tables_.back() && isTablePart(name)) {
             if (closing)
                 return {};
@@ -262,6 +269,7 @@ private:
 
     std::vector<bool> tables_;
     std::vector<bool> blocks_;
+    int tablesKept_ = 0;
     int& flattened_;
 };
 

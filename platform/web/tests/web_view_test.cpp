@@ -2,6 +2,7 @@
 // word processor's page or a page's link could go wrong.
 
 #include "platform/web/HtmlView.h"
+#include "platform/web/PageSource.h"
 
 #include "WebTestSupport.h"
 #include "platform/base/Failure.h"
@@ -159,6 +160,8 @@ private slots:
     void anchorLinksScrollWithinThePage();
     void nothingOutsideThePageIsRead();
     void namedFilesAreNeitherOpenedNorDrawn();
+    void deepNestingIsFlattened_data();
+    void deepNestingIsFlattened();
     void unreadableFilesFail_data();
     void unreadableFilesFail();
     void navigatingReplacesThePage();
@@ -685,6 +688,74 @@ void HtmlViewTest::namedFilesAreNeitherOpenedNorDrawn()
         for (int x = 0; x < painted.width(); ++x)
             QVERIFY2(painted.pixelColor(x, y) != QColor(Qt::red), "a canary's red is painted");
     }
+}
+
+QByteArray repeated(const QByteArray& unit, int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += unit;
+    return out;
+}
+
+// How deep tables stand in one another, and how many there are.
+void measureTables(QTextFrame& frame, int depth, int& deepest, int& count)
+{
+    for (QTextFrame* child : frame.childFrames()) {
+        const bool table = qobject_cast<QTextTable*>(child) != nullptr;
+        if (table) {
+            ++count;
+            deepest = std::max(deepest, depth + 1);
+        }
+        measureTables(*child, depth + (table ? 1 : 0), deepest, count);
+    }
+}
+
+void HtmlViewTest::deepNestingIsFlattened_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("deepest");
+    QTest::addColumn<int>("tables");
+    QTest::addColumn<int>("flattened");
+
+    const QByteArray table = "<table dir=rtl border=1><tr><td>";
+    const QByteArray tableEnd = "</td></tr></table>";
+    // 753 bytes that froze Qt's table layout for minutes.
+    QTest::newRow("22 tables, one in another") << repeated("<table><tr><td>", 22) + "INNER" + repeated("</td></tr></table>", 22)
+                                               << 4 << 4 << 18;
+    QTest::newRow("four deep, as a page may") << repeated(table, 4) + "INNER" + repeated(tableEnd, 4) << 4 << 4 << 0;
+    QTest::newRow("2000 tables side by side") << repeated(table + "INNER" + tableEnd, 2000) << 1 << 1000 << 1000;
+    QTest::newRow("40000 blocks, one in another")
+        << repeated("<div>", 40000) + "INNER" + repeated("</div>", 40000) << 0 << 0 << 40000 - 32;
+    QTest::newRow("lists in lists") << repeated("<ul><li>", 100) + "INNER" + repeated("</li></ul>", 100) << 0 << 0
+                                    << 100 - 32;
+}
+
+// Nesting no page needs, and more tables than a page holds, lose their tags
+// before Qt lays them out, its cost growing with the depth; their text is
+// all there.
+void HtmlViewTest::deepNestingIsFlattened()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, deepest);
+    QFETCH(int, tables);
+    QFETCH(int, flattened);
+    const QByteArray html = page("<p>BEFORE</p>" + body + "<p>AFTER</p>");
+    int flattenedNow = -1;
+    web::pageHtml(std::string_view(html.constData(), std::size_t(html.size())), &flattenedNow);
+    QCOMPARE(flattenedNow, flattened);
+
+    ShownView view;
+    view.navigate(pages_.write(QStringLiteral("deep.htm"), html));
+    int deepestNow = 0;
+    int tablesNow = 0;
+    measureTables(*view.document()->rootFrame(), 0, deepestNow, tablesNow);
+    QCOMPARE(deepestNow, deepest);
+    QCOMPARE(tablesNow, tables);
+    const QString text = view.toPlainText();
+    QVERIFY(text.startsWith(QLatin1String("BEFORE")));
+    QVERIFY(text.endsWith(QLatin1String("AFTER")));
+    QCOMPARE(text.count(QLatin1String("INNER")), body.count("INNER"));
 }
 
 // By path, or by name in a checked folder, which reads no link.

@@ -237,6 +237,11 @@ CopyFolder::CopyFolder(PrivateFolder user)
 
 CopyFolder::~CopyFolder()
 {
+    removeNow();
+}
+
+void CopyFolder::removeNow() noexcept
+{
     const FileDescriptor dir = user_.open();
     const FileDescriptor guard = dir.valid() ? lockIn(dir.get(), LOCK_EX) : FileDescriptor();
     if (!guard.valid())

@@ -111,6 +111,8 @@ public:
     // Removes this copy's folder with its files, and those of copies that
     // are gone.
     ~CopyFolder();
+    // The same at once, for a program ending without its destructors.
+    void removeNow() noexcept;
     CopyFolder(const CopyFolder&) = delete;
     CopyFolder& operator=(const CopyFolder&) = delete;
 

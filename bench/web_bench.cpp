@@ -158,8 +158,7 @@ void BM_LayOutHostilePage(benchmark::State& state)
     for (auto _ : state) {
         QTextDocument document;
         document.setUndoRedoEnabled(false);
-        document.setHtml(web::pageHtml(page));
-        web::settlePage(document);
+        web::loadPage(document, page);
         document.setTextWidth(706);
         benchmark::DoNotOptimize(document.documentLayout()->documentSize().height());
     }

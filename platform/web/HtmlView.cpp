@@ -51,8 +51,7 @@ void HtmlView::showPage(const std::string& bytes)
     page->setUndoRedoEnabled(false);
     page->setDefaultFont(font());
     page->setDocumentMargin(8); // a browser's margin around the page
-    page->setHtml(pageHtml(bytes));
-    settlePage(*page);
+    loadPage(*page, bytes);
 
     const QPointer<QTextDocument> old = document();
     setDocument(page.release());

@@ -30,11 +30,10 @@ QUrl outsideUrl(const QUrl& url)
     static const QString Safe[] = {QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("cc"),
                                    QStringLiteral("bcc")};
     QUrlQuery kept;
-    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyEncoded)) {
-        if (std::find_if(std::begin(Safe), std::end(Safe),
-                         [&key](const QString& safe) { return key.compare(safe, Qt::CaseInsensitive) == 0; })
-            != std::end(Safe))
-            kept.addQueryItem(key, value);
+    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyEncoded)) {
+        const auto isField = [&item](const QString& safe) { return item.first.compare(safe, Qt::CaseInsensitive) == 0; };
+        if (std::any_of(std::begin(Safe), std::end(Safe), isField))
+            kept.addQueryItem(item.first, item.second);
     }
     QUrl safe = url;
     if (kept.isEmpty())

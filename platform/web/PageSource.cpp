@@ -173,20 +173,27 @@ QString tagName(const QString& html, qsizetype from)
     return html.sliced(from, end - from).toLower();
 }
 
-// Where the tag that starts at `from` ends, past its ">"; quoted values may
-// hold one.
+// Where the tag that starts at `from` ends, past its ">" or before a "<"
+// that starts another. As Qt's parser reads a tag: a quote opens a quoted
+// word only at a word's start, and a quoted word may hold either.
 qsizetype tagEnd(const QString& html, qsizetype from)
 {
-    QChar quote;
-    for (qsizetype at = from; at < html.size(); ++at) {
+    qsizetype at = from + 1;
+    while (at < html.size()) {
         const QChar c = html[at];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-        } else if (c == u'>') {
+        if (c == u'>')
             return at + 1;
+        if (c == u'<')
+            return at;
+        if (c.isSpace() || c == u'=') {
+            ++at;
+        } else if (c == u'"' || c == u'\'') {
+            const qsizetype close = html.indexOf(c, at + 1);
+            at = close < 0 ? html.size() : close + 1;
+        } else {
+            while (at < html.size() && !html[at].isSpace() && html[at] != u'>' && html[at] != u'='
+                   && html[at] != u'<')
+                ++at;
         }
     }
     return html.size();
@@ -213,25 +220,24 @@ QString pictureInWords(QStringView tag)
 // table's rows become lines.
 class Nesting {
 public:
-    static constexpr int MaxTableDepth = 4;
-    static constexpr int MaxTables = 1000;
     static constexpr int MaxBlockDepth = 32;
 
-    explicit Nesting(int& flattened) : flattened_(flattened) {}
+    Nesting(int& flattened, bool tables) : tablesAllowed_(tables), flattened_(flattened) {}
 
     // What stands in the page for the tag: itself, or what replaces it.
     QStringView take(const QString& name, bool closing, QStringView tag)
     {
         if (name == u"table") {
-            const bool full = !closing && tablesKept_ >= MaxTables;
-            const QStringView kept = nest(tables_, full ? 0 : MaxTableDepth, closing, tag);
+            const bool full = !closing && (!tablesAllowed_ || tablesKept_ >= maxTables);
+            const QStringView kept = nest(tables_, full ? 0 : maxTableDepth, closing, tag);
             if (!closing && !tables_.back())
                 ++tablesKept_;
             return kept;
         }
         if (isBlock(name))
             return nest(blocks_, MaxBlockDepth, closing, tag);
-        if (!tables_.empty() && tables_.back() && isTablePart(name)) {
+        // Outside a table Qt would make one of a row or cell of its own.
+        if ((tables_.empty() || tables_.back()) && isTablePart(name)) {
             if (closing)
                 return {};
             return name == u"tr" ? QStringView(u"<br>") : QStringView(u" ");
@@ -270,16 +276,17 @@ private:
     std::vector<bool> tables_;
     std::vector<bool> blocks_;
     int tablesKept_ = 0;
+    bool tablesAllowed_;
     int& flattened_;
 };
 
 // One pass over the page's tags: pictures in words, deep nesting flattened.
 // Comments and the content of style and script elements pass unread.
-QString prepareElements(const QString& html, int& flattened)
+QString prepareElements(const QString& html, int& flattened, bool tables)
 {
     QString out;
     out.reserve(html.size());
-    Nesting nesting(flattened);
+    Nesting nesting(flattened, tables);
     qsizetype at = 0;
     qsizetype copied = 0;
     while ((at = html.indexOf(u'<', at)) >= 0) {
@@ -322,11 +329,12 @@ QString prepareElements(const QString& html, int& flattened)
 
 } // namespace
 
-QString pageHtml(std::string_view bytes, int* flattened)
+QString pageHtml(std::string_view bytes, int* flattened, PageTables tables)
 {
     const QString html = decodeByDeclaration(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     int deep = 0;
-    QString prepared = translateStyleAttributes(prepareElements(translateStyleSheets(html), deep));
+    QString prepared = translateStyleAttributes(
+        prepareElements(translateStyleSheets(html), deep, tables == PageTables::Kept));
     if (flattened)
         *flattened = deep;
     return prepared;

@@ -104,9 +104,9 @@ BENCHMARK(BM_NewViewToFirstPaint)->Unit(benchmark::kMillisecond);
 
 // Hostile pages of a given size in bytes, each a shape whose cost in Qt
 // grows faster than its size unless the preparation stops it: one table in
-// another, style elements by the thousand, one block in another, and
-// side by side as many tables five deep as the size holds.
-enum Shape { NestedTables, EmptyStyles, NestedDivs, DeepTablesSideBySide };
+// another, style elements by the thousand, one block in another, side by
+// side as many tables five deep as the size holds, one span in another.
+enum Shape { NestedTables, EmptyStyles, NestedDivs, DeepTablesSideBySide, NestedSpans };
 
 std::string repeated(const std::string& unit, std::size_t count)
 {
@@ -132,6 +132,9 @@ std::string hostilePage(Shape shape, std::size_t bytes)
         break;
     case NestedDivs:
         body = repeated("<div>", bytes / 11) + "x" + repeated("</div>", bytes / 11);
+        break;
+    case NestedSpans:
+        body = repeated("<span>", bytes / 13) + "x" + repeated("</span>", bytes / 13);
         break;
     case DeepTablesSideBySide: {
         const std::string chain = repeated(table, 5) + "x" + repeated(tableEnd, 5);
@@ -171,7 +174,7 @@ constexpr std::int64_t SizeN = 256 * 1024;
 void hostileSizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgNames({"shape", "bytes"});
-    for (int shape : {NestedTables, EmptyStyles, NestedDivs, DeepTablesSideBySide}) {
+    for (int shape : {NestedTables, EmptyStyles, NestedDivs, DeepTablesSideBySide, NestedSpans}) {
         benchmark->Args({shape, SizeN});
         benchmark->Args({shape, 4 * SizeN});
     }

@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <initializer_list>
+#include <unordered_map>
 #include <vector>
 
 namespace web {
@@ -215,12 +218,14 @@ QString pictureInWords(QStringView tag)
 
 // Nesting no page needs, flattened before Qt lays it out: its table layout
 // costs twice as much with every table inside a table, each table costs
-// as much as a page of text, and deep blocks cost as their depth. Elements
-// past the bounds keep their content and lose their own tags; a flattened
-// table's rows become lines.
+// as much as a page of text, and deep blocks and other elements, its own
+// or unknown to it, cost as their depth for every one of them. Elements past the bounds keep their
+// content and lose their own tags; a flattened table's rows become lines.
+// Each name has its own open elements, so that an end tag of another name
+// never makes the depth seem less than Qt's.
 class Nesting {
 public:
-    static constexpr int MaxBlockDepth = 32;
+    static constexpr int MaxDepth = 32; // of blocks, and of inline elements
 
     Nesting(int& flattened, bool tables) : tablesAllowed_(tables), flattened_(flattened) {}
 
@@ -229,52 +234,72 @@ public:
     {
         if (name == u"table") {
             const bool full = !closing && (!tablesAllowed_ || tablesKept_ >= maxTables);
-            const QStringView kept = nest(tables_, full ? 0 : maxTableDepth, closing, tag);
-            if (!closing && !tables_.back())
+            const QStringView kept = nest(name, tableDepth_, full ? 0 : maxTableDepth, closing, tag);
+            if (!closing && !open_[name].back())
                 ++tablesKept_;
             return kept;
         }
         if (isBlock(name))
-            return nest(blocks_, MaxBlockDepth, closing, tag);
+            return nest(name, blockDepth_, MaxDepth, closing, tag);
         // Outside a table Qt would make one of a row or cell of its own.
-        if ((tables_.empty() || tables_.back()) && isTablePart(name)) {
+        if (isTablePart(name) && (tableDepth_ == 0 || open_[QStringLiteral("table")].back())) {
             if (closing)
                 return {};
             return name == u"tr" ? QStringView(u"<br>") : QStringView(u" ");
         }
+        // Every other element nests in Qt, those it knows not included.
+        if (!isUncounted(name) && !isTablePart(name))
+            return nest(name, inlineDepth_, MaxDepth, closing, tag);
         return tag;
     }
 
 private:
+    static bool isOneOf(const QString& name, std::initializer_list<const char16_t*> names)
+    {
+        return std::any_of(names.begin(), names.end(), [&name](const char16_t* known) { return name == known; });
+    }
     static bool isBlock(const QString& name)
     {
-        return name == u"div" || name == u"blockquote" || name == u"ul" || name == u"ol" || name == u"dl"
-            || name == u"center";
+        return isOneOf(name, {u"div", u"blockquote", u"ul", u"ol", u"dl", u"center", u"dir", u"menu"});
+    }
+    // Elements without content, and those an element of their name or
+    // their parent's end ends, which never stand deep in one another.
+    static bool isUncounted(const QString& name)
+    {
+        return isOneOf(name, {u"br", u"img", u"hr", u"meta", u"link", u"input", u"area", u"base", u"param", u"wbr",
+                              u"embed", u"source", u"basefont", u"frame", u"p", u"li", u"dt", u"dd", u"option",
+                              u"html", u"head", u"body", u"title"});
     }
     static bool isTablePart(const QString& name)
     {
-        return name == u"tr" || name == u"td" || name == u"th" || name == u"tbody" || name == u"thead"
-            || name == u"tfoot" || name == u"caption" || name == u"col" || name == u"colgroup";
+        return isOneOf(name, {u"tr", u"td", u"th", u"tbody", u"thead", u"tfoot", u"caption", u"col", u"colgroup"});
     }
-    // Each kind's open elements, true for those flattened.
-    QStringView nest(std::vector<bool>& open, int max, bool closing, QStringView tag)
+
+    // The element's open ones of its name, true for those flattened; depth
+    // counts those of its kind.
+    QStringView nest(const QString& name, int& depth, int max, bool closing, QStringView tag)
     {
+        std::vector<bool>& open = open_[name];
         if (closing) {
             if (open.empty())
                 return tag;
             const bool dropped = open.back();
             open.pop_back();
+            --depth;
             return dropped ? QStringView() : tag;
         }
-        const bool drop = int(open.size()) >= max;
+        const bool drop = depth >= max;
         open.push_back(drop);
+        ++depth;
         if (drop)
             ++flattened_;
         return drop ? QStringView() : tag;
     }
 
-    std::vector<bool> tables_;
-    std::vector<bool> blocks_;
+    std::unordered_map<QString, std::vector<bool>> open_;
+    int tableDepth_ = 0;
+    int blockDepth_ = 0;
+    int inlineDepth_ = 0;
     int tablesKept_ = 0;
     bool tablesAllowed_;
     int& flattened_;

@@ -727,6 +727,10 @@ void HtmlViewTest::deepNestingIsFlattened_data()
     QTest::newRow("2000 tables side by side") << repeated(table + "INNER" + tableEnd, 2000) << 1 << 1000 << 1000;
     QTest::newRow("40000 blocks, one in another")
         << repeated("<div>", 40000) + "INNER" + repeated("</div>", 40000) << 0 << 0 << 40000 - 32;
+    QTest::newRow("40000 spans, one in another")
+        << repeated("<span>", 40000) + "INNER" + repeated("</span>", 40000) << 0 << 0 << 40000 - 32;
+    QTest::newRow("unknown elements, one in another, ended by other names")
+        << repeated("<x><b>", 5000) + "INNER" + repeated("</y>", 5000) << 0 << 0 << 10000 - 32;
     QTest::newRow("lists in lists") << repeated("<ul><li>", 100) + "INNER" + repeated("</li></ul>", 100) << 0 << 0
                                     << 100 - 32;
 }

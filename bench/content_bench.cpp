@@ -209,7 +209,8 @@ BENCHMARK(BM_ExtractionMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->I
 
 // What comes before a chapter's first paint and grows with it, at one, four
 // and ten times the edition: the inflate alone, the whole extraction (the
-// inflate and the writes) and reading the file back as the reader does.
+// inflate and the writes), reading the file back as the reader does, and
+// deleting it.
 void BM_ExtractionAtSizes(benchmark::State& state)
 {
     static std::map<int, std::unique_ptr<bench::ScaledBook>> books;
@@ -222,7 +223,7 @@ void BM_ExtractionAtSizes(benchmark::State& state)
     const auto ms = [](Clock::time_point from) {
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
     };
-    double inflate = 1e9, extraction = 1e9, readBack = 1e9;
+    double inflate = 1e9, extraction = 1e9, readBack = 1e9, deletion = 1e9;
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto start = Clock::now();
@@ -234,12 +235,15 @@ void BM_ExtractionAtSizes(benchmark::State& state)
         start = Clock::now();
         benchmark::DoNotOptimize(richtext::readFileBytes(content::temporaryFolder(), content::chapterFileName));
         readBack = std::min(readBack, ms(start));
+        start = Clock::now();
         content::deleteChapterFile();
+        deletion = std::min(deletion, ms(start));
     }
     state.counters["bytes"] = double(bytes);
     state.counters["inflate_min_ms"] = inflate;
     state.counters["extract_min_ms"] = extraction;
     state.counters["read_back_min_ms"] = readBack;
+    state.counters["delete_min_ms"] = deletion;
 }
 BENCHMARK(BM_ExtractionAtSizes)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/PngImage.h"
 #include "platform/ui/SignalPipe.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/WindowManager.h"
@@ -156,7 +157,7 @@ void Application::setIcon(const std::vector<std::span<const unsigned char>>& png
     for (std::span<const unsigned char> png : pngs) {
         if (png.empty())
             continue;
-        const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+        const QImage image = decodePng(png);
         if (image.isNull())
             throw Failure(failures::iconNotPng);
         icon.addPixmap(QPixmap::fromImage(image));

@@ -126,8 +126,11 @@ private slots:
         QCOMPARE(access->text(QAccessible::Name), QStringLiteral("طباعة"));
         QAccessibleActionInterface* actions = access->actionInterface();
         QVERIFY(actions);
+        // The press waits for the loop, so that a screen reader's call is
+        // answered before a window it opens runs.
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(clicks, 1);
+        QCOMPARE(clicks, 0);
+        QTRY_COMPARE(clicks, 1);
         QVERIFY(!spot.autoFillBackground());
     }
 

@@ -28,6 +28,9 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   # a window manager for the tests of stacking, focus and the taskbar
   openbox
+  # a screen reader's view of the windows: private session and
+  # accessibility buses, and the reader's library
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

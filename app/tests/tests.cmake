@@ -18,3 +18,11 @@ get_test_property(window_density_test ENVIRONMENT density_environment)
 add_test(NAME window_density_test_at_2 COMMAND window_density_test)
 set_tests_properties(window_density_test_at_2 PROPERTIES
   TIMEOUT 300 ENVIRONMENT "${density_environment};QT_SCALE_FACTOR=2")
+
+# The program through the accessibility bus and by keys alone, on a desktop
+# of the test's own (Xvfb, openbox, private D-Bus and accessibility buses).
+foreach(scenario tree keyboard)
+  add_test(NAME app_accessibility_${scenario}_test
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/accessibility_test.py ${scenario} $<TARGET_FILE:kitab>)
+  set_tests_properties(app_accessibility_${scenario}_test PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+endforeach()

@@ -52,7 +52,6 @@ class Desktop:
             self.env.pop(name, None)
         self.env["XDG_RUNTIME_DIR"] = self.dir
         self.env["HOME"] = self.dir
-        self.env["NO_AT_BRIDGE"] = "0"
         self._start_display()
         self._start(["openbox", "--sm-disable"])
         time.sleep(0.5)

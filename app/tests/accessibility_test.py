@@ -15,6 +15,7 @@ import re
 import sys
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import a11y_session  # noqa: E402
 
@@ -30,7 +31,7 @@ except (ImportError, ValueError):
 MENU = "القائمة الرئيسية"
 READER = "الفهرس"
 SEARCH = "البحث في الكتاب"
-PAGES = [("عن المؤلف", 1), ("عن الناشر", 2), ("مؤلفات المؤلف", 3)]
+PAGES = ["عن المؤلف", "عن الناشر", "مؤلفات المؤلف"]
 QUERY = "الله"  # typed as h g g i on the Arabic layout
 POSITION = re.compile(r"^(\d+) من (\d+)$")
 
@@ -264,7 +265,7 @@ def tree_scenario(desktop, program):
     press(get(search, "push button", "إغلاق"))
     program.gone(SEARCH)
 
-    for caption, _ in PAGES:
+    for caption in PAGES:
         menu = program.window(MENU)
         press(get(menu, "push button", caption))
         viewer = wait(lambda: next((w for w in program.windows() if not w.name.startswith(MENU)), None),
@@ -293,6 +294,11 @@ def tab_to(desktop, window, name, back=False):
         desktop.key("shift+Tab" if back else "Tab")
         pump(0.2)
     raise Failed("Tab never reaches %r in %r" % (name, window.name))
+
+
+def press_by_key(desktop, window, name, back=False):
+    tab_to(desktop, window, name, back)
+    desktop.key("space")
 
 
 def type_query(desktop):
@@ -340,11 +346,9 @@ def keyboard_scenario(desktop, program):
     tab_to(desktop, reader, "ابحث")
     key("ctrl+a", "BackSpace", "ctrl+v")
     wait(lambda: text_of(box) == QUERY, "the copy to paste back the found word")
-    tab_to(desktop, reader, "طباعة")
-    key("space")
+    press_by_key(desktop, reader, "طباعة")
     close_failure_box(program, key)
-    tab_to(desktop, reader, "عودة")
-    key("space")
+    press_by_key(desktop, reader, "عودة")
     program.gone(READER)
 
     # The search window: a run, a hit opened by Space, closed by keys.
@@ -365,29 +369,25 @@ def keyboard_scenario(desktop, program):
     reader = program.window(READER)
     view = get(reader, "text", "النص")
     wait(lambda: selection(view) and selection(view)[2] == QUERY, "Space to open the hit in the reader")
-    tab_to(desktop, reader, "إغلاق")
-    key("space")
+    press_by_key(desktop, reader, "إغلاق")
     program.gone(READER)
     search = program.window(SEARCH)
-    tab_to(desktop, search, "إغلاق")
-    key("space")
+    press_by_key(desktop, search, "إغلاق")
     program.gone(SEARCH)
 
-    for caption, _ in PAGES:
+    for caption in PAGES:
         menu = program.window(MENU)
         tab_to(desktop, menu, caption)
         key("Return")
         viewer = wait(lambda: next((w for w in program.windows() if not w.name.startswith(MENU)), None),
                       "the page viewer")
         check(len(text_of(children(viewer)[0])) > 100, "the page reads")
-        tab_to(desktop, viewer, "عودة", back=True)
-        key("space")
+        press_by_key(desktop, viewer, "عودة", back=True)
         wait(lambda: program.windows() and all(w.name.startswith(MENU) for w in program.windows()),
              "the viewer to close")
 
     menu = program.window(MENU)
-    tab_to(desktop, menu, "خروج", back=True)
-    key("space")
+    press_by_key(desktop, menu, "خروج", back=True)
     program.exits()
 
 

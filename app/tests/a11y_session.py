@@ -65,7 +65,7 @@ class Desktop:
     def _start(self, command, **options):
         child = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
                                  stdout=options.pop("stdout", subprocess.DEVNULL),
-                                 stderr=subprocess.DEVNULL, **options)
+                                 stderr=options.pop("stderr", subprocess.DEVNULL), **options)
         self.children.append(child)
         return child
 
@@ -95,10 +95,21 @@ class Desktop:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def run(self, program, *arguments):
-        return self._start([program, *arguments])
+        """The program under test, its complaints in the test's output."""
+        return self._start([program, *arguments], stderr=None)
 
     def key(self, *keys):
-        subprocess.run(["xdotool", "key", "--delay", "60", *keys], env=self.env, check=True)
+        """Types keys; meanwhile idle() runs, so that a listener of the
+        test's own answers the toolkit while they arrive."""
+        typing = subprocess.Popen(["xdotool", "key", "--delay", "60", *keys], env=self.env)
+        while typing.poll() is None:
+            self.idle()
+        if typing.returncode != 0:
+            raise RuntimeError("xdotool failed")
+
+    @staticmethod
+    def idle():
+        time.sleep(0.01)
 
     def close(self):
         for child in reversed(self.children):

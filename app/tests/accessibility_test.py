@@ -396,6 +396,7 @@ def main():
         sys.exit(__doc__)
     scenario = tree_scenario if sys.argv[1] == "tree" else keyboard_scenario
     desktop = a11y_session.Desktop()
+    desktop.idle = lambda: pump(0.01)
     try:
         program = Program(desktop, sys.argv[2])
         scenario(desktop, program)

@@ -5,9 +5,14 @@
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 
+#include <QGuiApplication>
+
 int main(int argc, char** argv)
 {
     content::takeTemporaryFolder();
+    QCoreApplication::setApplicationVersion(QStringLiteral(KITAB_VERSION));
+    // The desktop matches the windows to the desktop entry by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KITAB_APP_ID));
     return platform::Application::main(
         argc, argv, [](platform::Application& application) { createForms(application, platform::programModule()); });
 }

@@ -25,4 +25,5 @@ void createForms(platform::Application& application, const platform::ResourceMod
     // through what the program unit gives them.
     bookf->setLastOpenedHit(*searchf);
     searchf->setReader(*bookf, *bookf->RichEdit1);
+    bookf->setIgnoreMarks(searchf->ignoreMarks);
 }

@@ -3,14 +3,16 @@
 // The memory figures: zlib's heap for one reader (counted through its
 // allocator hooks), the one buffer the writes gather in, and the growth of
 // the process's peak resident size over one ExtractChapter, the stored
-// bytes having been paged in before. None of them may grow from the shortest chapter to the
-// longest.
+// bytes having been paged in before. A sound chapter is inflated whole in
+// memory, so the last grows with the chapter (up to the limit of
+// wholeInflateLimit); zlib's and the buffer's do not.
 #include "content/Catalogue.h"
 #include "content/Extraction.h"
 #include "content/TemporaryFolder.h"
 #include "platform/base/Files.h"
 #include "platform/base/InflateReader.h"
 #include "platform/base/Resources.h"
+#include "platform/base/WholeInflate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,6 +111,22 @@ void BM_PlainZlibAllIntoMemory(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
 }
 BENCHMARK(BM_PlainZlibAllIntoMemory)->Unit(benchmark::kMillisecond);
+
+// The fastest inflate at hand, in one call, as the extraction makes it.
+void BM_LibdeflateAllIntoMemory(benchmark::State& state)
+{
+    std::size_t total = 0;
+    for (int n = 1; n <= content::chapterCount; ++n)
+        total += inflatedSize(n);
+    for (auto _ : state) {
+        for (int n = 1; n <= content::chapterCount; ++n) {
+            const auto whole = platform::inflateWhole(chapterBytes(n), content::wholeInflateLimit);
+            benchmark::DoNotOptimize(whole->data.get());
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
+}
+BENCHMARK(BM_LibdeflateAllIntoMemory)->Unit(benchmark::kMillisecond);
 
 // The reader alone, 4096 bytes at a time, nothing written: splits the
 // extraction's cost between inflating and the file.

@@ -2,3 +2,5 @@
 # floors it measures itself; the list's fill; memory over many runs.
 add_executable(bench_search search_bench.cpp)
 target_link_libraries(bench_search PRIVATE kitab_searchscan kitab_ui kitab_base kitab_edition benchmark::benchmark)
+# The memory floor inflates with libdeflate.
+target_link_libraries(bench_search PRIVATE PkgConfig::LIBDEFLATE)

@@ -3,15 +3,21 @@
 // a view that is never shown, scanned, and each hit listed. Nothing is
 // cached between runs.
 //
-// Two floors are measured in the same process, interleaved with the run:
-//   file:   each chapter inflated in memory, put into the same temporary
-//           file with one write, read back, decoded by the bare pass (only
-//           the text), then scanned;
-//   memory: all ten inflated in memory, decoded by the bare pass, scanned.
-// BM_RunAgainstFloors gives the fastest and the median of each and the
-// ratios of the fastest; the machine is shared, so the fastest compare.
+// BM_RunAgainstFloors measures, in the same process and interleaved, at one,
+// four and ten times the edition's size (bench/LargerBook.h):
+//   exact:  the run as the program makes it;
+//   folded: the same run ignoring the Arabic marks;
+//   file:   each chapter inflated in memory by zlib in one call, put into
+//           the same temporary file with one write, read back, decoded by
+//           the bare pass (only the text), then scanned;
+//   memory: all ten inflated in memory by libdeflate, the fastest inflate
+//           at hand, decoded by the bare pass, scanned;
+//   reader: the same, decoded by the program's own text pass.
+// It gives the fastest and the median of each and the ratios of the
+// fastest; the machine is shared, so the fastest compare.
 
 #include "bench/BarePass.h"
+#include "bench/LargerBook.h"
 #include "bench/WidgetsMain.h"
 #include "content/Catalogue.h"
 #include "content/TemporaryFolder.h"
@@ -19,6 +25,7 @@
 #include "platform/base/Text.h"
 #include "platform/richtext/FileBytes.h"
 #include "platform/richtext/RichView.h"
+#include "platform/richtext/RtfReader.h"
 #include "platform/ui/Controls.h"
 #include "search/scan/BookScan.h"
 #include "tools/chapters/EditionFacts.h"
@@ -29,10 +36,13 @@
 #include <array>
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace {
@@ -41,9 +51,16 @@ namespace {
 // thousand (4,672).
 constexpr std::array<std::string_view, 3> words{edition::facts::kTwoChapterWord, "الفصل", "في"};
 
-std::span<const unsigned char> stored(int n)
+using platform::MatchMode;
+
+// The books the benchmarks run on, made once each.
+const bench::LargerBook& book(int times)
 {
-    return platform::programModule().bytes(content::chapterName(n), content::chapterType);
+    static std::map<int, std::unique_ptr<bench::LargerBook>> books;
+    auto& made = books[times];
+    if (!made)
+        made = std::make_unique<bench::LargerBook>(times);
+    return *made;
 }
 
 // Non-overlapping occurrences in a text.
@@ -58,33 +75,49 @@ int countHits(const std::u16string& text, const std::u16string& query)
 // A buffer per chapter, of its inflated length, made before timing.
 class InflatedChapters {
 public:
-    InflatedChapters()
+    explicit InflatedChapters(const platform::ResourceModule& module) : module_(module)
     {
-        std::vector<unsigned char> scratch(8u << 20);
         for (int n = 1; n <= content::chapterCount; ++n) {
-            uLongf size = scratch.size();
-            inflateInto(n, scratch.data(), size);
-            buffers_[std::size_t(n - 1)].resize(size);
+            std::vector<unsigned char>& out = buffers_[std::size_t(n - 1)];
+            out.resize(stored(n).size() * 64);
+            uLongf size = out.size();
+            if (uncompress(out.data(), &size, stored(n).data(), stored(n).size()) != Z_OK)
+                throw std::runtime_error("uncompress");
+            out.resize(size);
         }
     }
+    ~InflatedChapters() { libdeflate_free_decompressor(fast_); }
+    InflatedChapters(const InflatedChapters&) = delete;
+    InflatedChapters& operator=(const InflatedChapters&) = delete;
 
     // Inflates chapter n into its buffer, in one zlib call.
     const std::vector<unsigned char>& inflate(int n)
     {
         std::vector<unsigned char>& out = buffers_[std::size_t(n - 1)];
         uLongf size = out.size();
-        inflateInto(n, out.data(), size);
+        if (uncompress(out.data(), &size, stored(n).data(), stored(n).size()) != Z_OK)
+            throw std::runtime_error("uncompress");
+        return out;
+    }
+
+    // The same with libdeflate.
+    const std::vector<unsigned char>& inflateFast(int n)
+    {
+        std::vector<unsigned char>& out = buffers_[std::size_t(n - 1)];
+        if (libdeflate_zlib_decompress(fast_, stored(n).data(), stored(n).size(), out.data(), out.size(), nullptr)
+            != LIBDEFLATE_SUCCESS)
+            throw std::runtime_error("libdeflate");
         return out;
     }
 
 private:
-    static void inflateInto(int n, unsigned char* out, uLongf& size)
+    std::span<const unsigned char> stored(int n) const
     {
-        const auto in = stored(n);
-        if (uncompress(out, &size, in.data(), in.size()) != Z_OK)
-            throw std::runtime_error("uncompress");
+        return module_.bytes(content::chapterName(n), content::chapterType);
     }
 
+    const platform::ResourceModule& module_;
+    libdeflate_decompressor* fast_ = libdeflate_alloc_decompressor();
     std::array<std::vector<unsigned char>, content::chapterCount> buffers_;
 };
 
@@ -94,8 +127,7 @@ std::string_view asText(const std::vector<unsigned char>& bytes)
 }
 
 // The floor through the file.
-int floorThroughFile(InflatedChapters& chapters, const platform::PrivateFolder& folder,
-                     const std::u16string& query)
+int floorThroughFile(InflatedChapters& chapters, const platform::PrivateFolder& folder, const std::u16string& query)
 {
     int hits = 0;
     for (int n = 1; n <= content::chapterCount; ++n) {
@@ -109,15 +141,16 @@ int floorThroughFile(InflatedChapters& chapters, const platform::PrivateFolder& 
     return hits;
 }
 
-// The floor in memory.
-int floorInMemory(InflatedChapters& chapters, const std::u16string& query)
+// The floor in memory, with a text pass.
+template <typename TextPass>
+int floorInMemory(InflatedChapters& chapters, const std::u16string& query, TextPass textPass)
 {
     std::array<const std::vector<unsigned char>*, content::chapterCount> all{};
     for (int n = 1; n <= content::chapterCount; ++n)
-        all[std::size_t(n - 1)] = &chapters.inflate(n);
+        all[std::size_t(n - 1)] = &chapters.inflateFast(n);
     int hits = 0;
     for (const auto* bytes : all)
-        hits += countHits(bench::barePass(asText(*bytes)), query);
+        hits += countHits(textPass(asText(*bytes)), query);
     return hits;
 }
 
@@ -125,7 +158,9 @@ int floorInMemory(InflatedChapters& chapters, const std::u16string& query)
 // one line per hit (the query, 21 spaces, the chapter's title).
 class SearchRun {
 public:
-    SearchRun() : list_(nullptr, QRect(0, 0, 601, 142))
+    explicit SearchRun(const platform::ResourceModule& module = platform::programModule(),
+                       MatchMode mode = MatchMode::exact)
+        : module_(module), mode_(mode), list_(nullptr, QRect(0, 0, 601, 142))
     {
         list_.setItemHeight(13);
         list_.show();
@@ -135,13 +170,15 @@ public:
     {
         list_.clear();
         std::vector<std::string> lines;
-        const int hits = search::scanBook(platform::programModule(), view_, platform::utf16(query),
-                                          [&](int chapter, std::span<const search::Hit> found) {
-                                              const std::string line = std::string(query) + std::string(21, ' ')
-                                                  + std::string(content::chapterTitle(chapter));
-                                              lines.assign(found.size(), line);
-                                              list_.addLines(lines);
-                                          });
+        const int hits = search::scanBook(
+            module_, view_, platform::utf16(query),
+            [&](int chapter, std::span<const search::Hit> found) {
+                const std::string line =
+                    std::string(query) + std::string(21, ' ') + std::string(content::chapterTitle(chapter));
+                lines.assign(found.size(), line);
+                list_.addLines(lines);
+            },
+            mode_);
         list_.viewport()->repaint();
         if (view_.hasDisplayDocument() || list_.count() != hits)
             throw std::logic_error("the run went wrong");
@@ -149,6 +186,8 @@ public:
     }
 
 private:
+    const platform::ResourceModule& module_;
+    MatchMode mode_;
     richtext::RichView view_;
     platform::ListBox list_;
 };
@@ -184,43 +223,59 @@ void BM_SearchRun(benchmark::State& state)
 }
 BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The run and both floors in turn, each iteration, so that the load of the
-// machine falls alike on all three.
+// The run in both modes and the three floors in turn, each iteration, so
+// that the load of the machine falls alike on all five. Arguments: the book's
+// size in editions, the word.
 void BM_RunAgainstFloors(benchmark::State& state)
 {
-    const std::string_view word = words[std::size_t(state.range(0))];
+    const bench::LargerBook& larger = book(int(state.range(0)));
+    const std::string_view word = words[std::size_t(state.range(1))];
     const std::u16string query = platform::utf16(word);
-    SearchRun run;
-    run(word); // makes the folder
+    SearchRun exact(larger.module(), MatchMode::exact);
+    SearchRun folded(larger.module(), MatchMode::folded);
+    exact(word); // makes the folder
     const platform::PrivateFolder& folder = content::temporaryFolder();
-    InflatedChapters chapters;
-    std::vector<double> runs, files, memories;
+    InflatedChapters chapters(larger.module());
+    std::vector<double> exacts, foldeds, files, memories, readers;
     int hits = 0;
+    int foldedHits = 0;
     for (auto _ : state) {
-        runs.push_back(timed([&] { hits = run(word); }));
+        exacts.push_back(timed([&] { hits = exact(word); }));
+        foldeds.push_back(timed([&] { foldedHits = folded(word); }));
         files.push_back(timed([&] {
             if (floorThroughFile(chapters, folder, query) != hits)
                 throw std::logic_error("floor miscounted");
         }));
         memories.push_back(timed([&] {
-            if (floorInMemory(chapters, query) != hits)
+            if (floorInMemory(chapters, query, bench::barePass) != hits)
+                throw std::logic_error("floor miscounted");
+        }));
+        readers.push_back(timed([&] {
+            if (floorInMemory(chapters, query, richtext::readRtfPlainText) != hits)
                 throw std::logic_error("floor miscounted");
         }));
     }
-    const double run_ms = *std::min_element(runs.begin(), runs.end());
-    const double file_ms = *std::min_element(files.begin(), files.end());
-    const double memory_ms = *std::min_element(memories.begin(), memories.end());
+    const auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     state.counters["hits"] = hits;
-    state.counters["run_min_ms"] = run_ms;
-    state.counters["run_median_ms"] = median(runs);
-    state.counters["file_min_ms"] = file_ms;
+    state.counters["hits_folded"] = foldedHits;
+    state.counters["exact_min_ms"] = fastest(exacts);
+    state.counters["exact_median_ms"] = median(exacts);
+    state.counters["folded_min_ms"] = fastest(foldeds);
+    state.counters["folded_median_ms"] = median(foldeds);
+    state.counters["file_min_ms"] = fastest(files);
     state.counters["file_median_ms"] = median(files);
-    state.counters["memory_min_ms"] = memory_ms;
+    state.counters["memory_min_ms"] = fastest(memories);
     state.counters["memory_median_ms"] = median(memories);
-    state.counters["ratio_file"] = run_ms / file_ms;
-    state.counters["ratio_memory"] = run_ms / memory_ms;
+    state.counters["reader_min_ms"] = fastest(readers);
+    state.counters["reader_median_ms"] = median(readers);
+    state.counters["exact_to_reader"] = fastest(exacts) / fastest(readers);
+    state.counters["exact_to_file"] = fastest(exacts) / fastest(files);
+    state.counters["exact_to_memory"] = fastest(exacts) / fastest(memories);
+    state.counters["folded_to_exact"] = fastest(foldeds) / fastest(exacts);
+    state.SetLabel("x" + std::to_string(larger.times()) + " " + std::string(word));
 }
-BENCHMARK(BM_RunAgainstFloors)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_RunAgainstFloors)->ArgsProduct({{1}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_RunAgainstFloors)->ArgsProduct({{4, 10}, {2}})->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The results list alone: 4,672 lines, one call per line or all at once,
 // to the list painted.

@@ -3,6 +3,7 @@
 #include "content/Catalogue.h"
 #include "content/Extraction.h"
 #include "content/TemporaryFolder.h"
+#include "layouts/Find.h"
 #include "layouts/Reader.h"
 #include "layouts/Widgets.h"
 #include "platform/base/Text.h"
@@ -61,10 +62,18 @@ Tbookf::Tbookf(const platform::ResourceModule& module)
     Label3->onClick = [this] { Label1Click(); };
     Label5->onClick = [this] { Label5Click(); };
     PopupMenu1->addItem("نسخ", [this] { N1Click(); });
+    setIgnoreMarks(ownIgnoreMarks_);
 
     onCreate = [this] { FormCreate(); };
     onShow = [this] { FormShow(); };
     onKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) { FormKeyDown(key, modifiers); };
+}
+
+void Tbookf::setIgnoreMarks(platform::Switch& shared)
+{
+    marksEntry_.reset(); // its key and entry leave with it
+    ignoreMarks_ = &shared;
+    marksEntry_ = std::make_unique<platform::BoxSwitch>(*Edit1, shared, layouts::switchTexts(layouts::ignoreMarks));
 }
 
 void Tbookf::FormCreate()
@@ -119,16 +128,17 @@ void Tbookf::findNext()
     const int start = RichEdit1->selLength() == 0 ? 0 : RichEdit1->selStart() + RichEdit1->selLength();
     const int length = RichEdit1->textLength();
     const std::u16string query = platform::utf16(Edit1->text());
+    const auto mode = ignoreMarks_->isOn() ? platform::MatchMode::folded : platform::MatchMode::exact;
     // An empty query finds nothing: a zero-length hit would never move on.
-    const int p = query.empty() ? -1 : RichEdit1->findText(query, start, length - start);
-    if (p == -1) {
+    const platform::TextSpan hit = RichEdit1->findText(query, mode, start, length - start);
+    if (!hit.found()) {
         platform::showMessage(noMatch);
         return;
     }
     RichEdit1->setFocus();
-    RichEdit1->setSelStart(p);
+    RichEdit1->setSelStart(hit.start);
     RichEdit1->scrollCaret();
-    RichEdit1->setSelLength(static_cast<int>(query.size()));
+    RichEdit1->setSelLength(hit.length);
 }
 
 void Tbookf::N1Click()

@@ -2,9 +2,12 @@
 
 #include "content/LastOpenedHit.h"
 #include "platform/richtext/RichView.h"
+#include "platform/ui/BoxSwitch.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/HotSpot.h"
+
+#include <memory>
 
 namespace platform {
 class ResourceModule;
@@ -29,6 +32,10 @@ public:
     // Where the show steps find the last opened hit; until this is called,
     // no hit has been opened.
     void setLastOpenedHit(const content::LastOpenedHit& hit) { lastOpenedHit_ = &hit; }
+    // Whether the find ignores the Arabic marks: the search window's
+    // switch, shown in this window's box too. Until this is called the
+    // reader has one of its own.
+    void setIgnoreMarks(platform::Switch& shared);
 
     void FormCreate();
     void FormShow();
@@ -45,6 +52,9 @@ private:
 
     const platform::ResourceModule& module_;
     const content::LastOpenedHit* lastOpenedHit_;
+    platform::Switch ownIgnoreMarks_;
+    platform::Switch* ignoreMarks_ = &ownIgnoreMarks_;
+    std::unique_ptr<platform::BoxSwitch> marksEntry_;
 };
 
 extern Tbookf* bookf;

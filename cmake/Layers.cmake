@@ -19,7 +19,8 @@ endmacro()
 
 set(kitab_layer_paths "")
 
-# The platform layer: our stand-in for the toolkit the program was written for.
+# The platform layer: the program's own window toolkit on Qt and POSIX, the
+# readers and views; it knows no book and no window of the program.
 kitab_layer(base PATHS platform/base
   RULE "the platform's base stands below every other layer")
 kitab_layer(keyboard PATHS platform/keyboard
@@ -29,9 +30,15 @@ kitab_layer(ui PATHS platform/ui USES base x11
 kitab_layer(x11 PATHS platform/ui/Display platform/ui/WindowManager
   RULE "the platform layer knows no book and no window, and its talk with the X server needs nothing of the rest of it")
 kitab_layer(richtext PATHS platform/richtext USES base
+  TESTS_USE richview
+  RULE "the platform layer knows no book and no window, and the rich text's model, reader and fonts know nothing of its view or of printing")
+kitab_layer(print PATHS platform/print USES base richtext
+  TESTS_USE richview
+  RULE "the platform layer knows no book and no window, and printing lays out the rich text's model, never its view")
+kitab_layer(richview PATHS platform/richtext/RichView USES base richtext print
   RULE "the platform layer knows no book and no window")
 kitab_layer(web PATHS platform/web USES base richtext
-  RULE "the platform layer knows no book and no window; the HTML view may use the font table of the rich text")
+  RULE "the platform layer knows no book and no window; the HTML view may use the font table and the file reading of the rich text")
 
 # The book.
 kitab_layer(content PATHS content USES base
@@ -43,14 +50,14 @@ kitab_layer(widgets PATHS layouts/Widgets USES layouts base ui
   RULE "a window's widgets come from its table and the platform's controls")
 
 # The windows, and the shell that creates and runs them.
-set(window_layers base keyboard ui richtext web content layouts widgets)
+set(window_layers base keyboard ui richtext richview web content layouts widgets)
 kitab_layer(reader PATHS book USES ${window_layers}
-  TESTS_USE shell search viewer builder
+  TESTS_USE shell search viewer builder print
   RULE "a window knows no other window; the program unit wires what they share")
 kitab_layer(search PATHS search USES ${window_layers} scan
   TESTS_USE shell reader viewer builder
   RULE "a window knows no other window; the program unit wires what they share")
-kitab_layer(scan PATHS search/scan USES base richtext content
+kitab_layer(scan PATHS search/scan USES base richtext richview content
   TESTS_USE builder
   RULE "the search run's work on the book stands below the search window: the content and the platform's base and rich text, no window")
 kitab_layer(viewer PATHS html USES ${window_layers}

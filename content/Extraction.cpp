@@ -3,7 +3,9 @@
 #include "content/Catalogue.h"
 #include "content/TemporaryFolder.h"
 #include "platform/base/InflateReader.h"
+#include "platform/base/WholeInflate.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace content {
@@ -45,10 +47,12 @@ private:
 
 } // namespace
 
-void ExtractChapter(int n, const platform::ResourceModule& module, const platform::PrivateFolder& folder)
+namespace {
+
+// Inflated piece by piece: the rules for damaged and cut streams.
+void extractInPieces(std::span<const unsigned char> stored, platform::OutputFile& file)
 {
-    platform::OutputFile file = folder.createFile(chapterFileName);
-    platform::InflateReader reader(module.bytes(chapterName(n), chapterType));
+    platform::InflateReader reader(stored);
     GatheredPieces pieces(file);
     for (;;) {
         std::size_t m = 0;
@@ -65,6 +69,29 @@ void ExtractChapter(int n, const platform::ResourceModule& module, const platfor
         pieces.took(m);
     }
     pieces.flush();
+}
+
+// A sound chapter, inflated at once, goes out in the same writes as the
+// pieces would, so that a full disk leaves the same bytes.
+void writeAsPieces(std::span<const unsigned char> content, platform::OutputFile& file)
+{
+    while (!content.empty()) {
+        const std::size_t bytes = std::min(content.size(), extractionWriteBytes);
+        file.write(content.first(bytes));
+        content = content.subspan(bytes);
+    }
+}
+
+} // namespace
+
+void ExtractChapter(int n, const platform::ResourceModule& module, const platform::PrivateFolder& folder)
+{
+    platform::OutputFile file = folder.createFile(chapterFileName);
+    const auto stored = module.bytes(chapterName(n), chapterType);
+    if (const auto whole = platform::inflateWhole(stored, wholeInflateLimit))
+        writeAsPieces(whole->bytes(), file);
+    else
+        extractInPieces(stored, file);
     file.close();
 }
 

@@ -13,11 +13,17 @@ namespace content {
 
 // What one extraction holds for its writes, whatever the chapter.
 inline constexpr std::size_t extractionWriteBytes = 64 * 1024;
+// The most a chapter is inflated to in memory at once; a larger one goes
+// through zlib piece by piece, as a damaged or cut one does.
+inline constexpr std::size_t wholeInflateLimit = 64u << 20;
 
 // Inflates chapter n into 5.rtf, replacing what it held. The file is
-// emptied first, so it is empty even when chapter n does not exist. After
-// damaged data ("error") the file holds the content up to the last whole
-// piece of 4096 bytes.
+// emptied first, so it is empty even when chapter n does not exist. A sound
+// chapter is inflated whole in one call; any other is read in pieces of
+// 4096 bytes, so that after damaged data ("error") the file holds the
+// content up to the last whole piece, and a stream cut short gives what
+// could be inflated. Either way the file gets the same bytes in the same
+// writes.
 void ExtractChapter(int n, const platform::ResourceModule& module, const platform::PrivateFolder& folder);
 
 // Copies page k unchanged into k.htm. The page is looked up first: a

@@ -29,7 +29,7 @@ struct Rect {
     constexpr bool contains(int x, int y) const { return x >= left && x < right() && y >= top && y < bottom(); }
 };
 
-// A colour as the toolkit stores it, 0x00BBGGRR.
+// A colour in the form 0x00BBGGRR: red in the low byte, blue in the third.
 struct Colour {
     unsigned bgr = 0;
 

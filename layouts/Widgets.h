@@ -2,7 +2,9 @@
 
 // A window's widgets from its layout table.
 
+#include "layouts/Find.h"
 #include "layouts/Layout.h"
+#include "platform/ui/BoxSwitch.h"
 
 #include <QRect>
 
@@ -44,5 +46,11 @@ Widget* placed(Widget* widget, const Spot& spot)
 // A hot-spot over its spot, named for a screen reader by what is painted
 // under it.
 platform::HotSpot* hotSpot(platform::Form* form, const Spot& spot);
+
+// A switch's texts as the platform's box takes them.
+inline platform::BoxSwitchTexts switchTexts(const SwitchTexts& texts)
+{
+    return {texts.caption, texts.key, texts.onDescription};
+}
 
 } // namespace layouts

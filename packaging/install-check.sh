@@ -46,13 +46,31 @@ grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
 binary=$(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo")
 [ -x "$usr/bin/$binary" ] || fail "the metainfo provides '$binary', which is not installed"
 
-# Each icon is a PNG of the size its folder names; 48 x 48 must be there.
+# The windows' title is the program file's name; the menu shows the same.
+[ "$(key Name)" = "$exec_name" ] || fail "the desktop entry's name is '$(key Name)', the windows' title '$exec_name'"
+
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo has no MIT project_license"
+releases=$(grep -c '<release ' "$metainfo")
+news=$(grep -c '^[0-9][0-9.]* (' "$(dirname "$0")/../NEWS")
+[ "$releases" -eq "$news" ] || fail "the metainfo lists $releases releases, NEWS $news"
+
+# Each icon is a PNG with alpha of the size its folder names, the scalable
+# one an SVG; 48 x 48 must be there.
 [ -f "$usr/share/icons/hicolor/48x48/apps/$id.png" ] || fail "no 48x48 icon"
 for icon in "$usr"/share/icons/hicolor/*/apps/*; do
   size=$(basename "$(dirname "$(dirname "$icon")")")
+  if [ "$size" = scalable ]; then
+    [ "$(basename "$icon")" = "$id.svg" ] || fail "a scalable icon not named $id.svg: $icon"
+    file -b "$icon" | grep -q "^SVG Scalable Vector Graphics image" || fail "$icon is no SVG: $(file -b "$icon")"
+    continue
+  fi
   [ "$(basename "$icon")" = "$id.png" ] || fail "an icon not named $id.png: $icon"
   file -b "$icon" | grep -q "^PNG image data, ${size/x/ x }," ||
     fail "$icon is not a $size PNG: $(file -b "$icon")"
+done
+
+for page in man1/kitab.1 ar/man1/kitab.1; do
+  [ -s "$usr/share/man/$page" ] || fail "no manual page $page"
 done
 
 [ $status -eq 0 ] && echo "install check passed"

@@ -3,11 +3,14 @@
 # screenshots need. Installs only what is missing; safe to run again.
 set -euo pipefail
 
+# The program's fonts, from their one list.
+mapfile -t font_packages < <(awk '!/^#/ && NF { print $2 }' "$(dirname "$0")/../platform/richtext/fonts.txt" | sort -u)
+
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  zlib1g-dev libjpeg62-turbo-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
+  zlib1g-dev libdeflate-dev libjpeg62-turbo-dev
   # the display check before Qt starts, and telling the window manager
   # what Qt does not, over Qt's X connection
   libxcb1-dev
@@ -18,14 +21,14 @@ packages=(
   poppler-utils libreoffice-writer-nogui
   # a print system of the tests' own (a private cupsd and its tools)
   cups-daemon cups-client
-  # fonts for the documents' Windows font names
-  fonts-hosny-amiri fonts-sil-scheherazade fonts-noto-core fonts-liberation2 fonts-dejavu-core fonts-kacst
+  # fonts for the documents' Windows font names, and two more Arabic faces
+  "${font_packages[@]}" fonts-sil-scheherazade fonts-kacst
   fontconfig
   # looking at the windows without a display
   xvfb xauth x11-utils xdotool imagemagick
   # installing and packaging: the desktop entry's and metainfo's validators,
-  # and what cpack needs for the package's dependency list
-  desktop-file-utils appstream dpkg-dev file
+  # the Debian package's build and its checks, the manual page's reader
+  desktop-file-utils appstream dpkg-dev file debhelper devscripts lintian man-db
   # a window manager for the tests of stacking, focus and the taskbar
   openbox
   # a screen reader's view of the windows: private session and

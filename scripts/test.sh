@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, then the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target
-# for a bounded time.
+# Builds and runs every test: the normal build, the Debian package (built
+# without its tests, which the normal build has just run), then the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each
+# fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,23 +11,32 @@ bash scripts/setup-debian.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 passed=0
+skipped=0
 failed=0
 
-# Runs ctest in a build folder and adds its counts to the totals.
+# Runs ctest in a build folder and adds its counts to the totals. ctest
+# counts a skipped test among those that did not fail and lists it as
+# "(Skipped)" under the tests that did not run; here it counts apart.
 run_tests() {
   local log
   log=$(mktemp)
   local status=0
   ctest --test-dir "$1" --output-on-failure -j "$jobs" 2>&1 | tee "$log" || status=1
-  local total fails
+  local total fails skips
   total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
   fails=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -n 1)
+  skips=$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log" || true)
   rm -f "$log"
-  passed=$((passed + ${total:-0} - ${fails:-0}))
+  passed=$((passed + ${total:-0} - ${fails:-0} - ${skips:-0}))
+  skipped=$((skipped + ${skips:-0}))
   failed=$((failed + ${fails:-0}))
   [ -n "$total" ] || status=1
   return $status
 }
+
+echo "== licence lines and changelog"
+bash scripts/spdx.sh --check
+bash scripts/changelog.sh --check
 
 echo "== normal build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITAB_BENCH=ON -DKITAB_WERROR=ON
@@ -43,4 +53,4 @@ run_tests build/asan
 echo "== fuzzing"
 bash scripts/fuzz.sh
 
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $skipped skipped, $failed failed"

@@ -2,6 +2,7 @@
 
 #include "content/Extraction.h"
 #include "content/TemporaryFolder.h"
+#include "layouts/Find.h"
 #include "layouts/Search.h"
 #include "layouts/Widgets.h"
 #include "platform/base/Text.h"
@@ -41,6 +42,7 @@ Tsearchf::Tsearchf(const platform::ResourceModule& module)
     , Label1(layouts::hotSpot(this, layouts::spot(table, "Label1")))
     , Label2(layouts::hotSpot(this, layouts::spot(table, "Label2")))
     , module_(module)
+    , marksEntry_(*Edit1, ignoreMarks, layouts::switchTexts(layouts::ignoreMarks))
 {
     layouts::setUp(*this, table, module);
     setStayOnTop(true);
@@ -95,13 +97,17 @@ void Tsearchf::RunSearch()
     // before it: each chapter's hits go in as soon as it is scanned.
     int count = 0;
     std::vector<std::string> lines;
-    search::scanBook(module_, *RichEdit1, platform::utf16(query), [&](int n, std::span<const search::Hit> hits) {
-        const std::string& title = chapter_titles[std::size_t(n - 1)];
-        for (const search::Hit& hit : hits)
-            record(++count, {hit.start, hit.len, n, title});
-        lines.assign(hits.size(), query + std::string(gap, ' ') + title);
-        ListBox1->addLines(lines);
-    });
+    const auto mode = ignoreMarks.isOn() ? platform::MatchMode::folded : platform::MatchMode::exact;
+    search::scanBook(
+        module_, *RichEdit1, platform::utf16(query),
+        [&](int n, std::span<const search::Hit> hits) {
+            const std::string& title = chapter_titles[std::size_t(n - 1)];
+            for (const search::Hit& hit : hits)
+                record(++count, {hit.start, hit.len, n, title});
+            lines.assign(hits.size(), query + std::string(gap, ' ') + title);
+            ListBox1->addLines(lines);
+        },
+        mode);
     if (count == 0)
         platform::showMessage(noResults);
 }

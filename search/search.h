@@ -3,6 +3,7 @@
 #include "content/Catalogue.h"
 #include "content/LastOpenedHit.h"
 #include "platform/richtext/RichView.h"
+#include "platform/ui/BoxSwitch.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/HotSpot.h"
@@ -50,6 +51,10 @@ public:
     platform::HotSpot* Label1;      // close icon: closes the window
     platform::HotSpot* Label2;      // minimise icon: minimises the application
 
+    // Whether the run, and the reader's find, ignore the Arabic marks; off
+    // at every start. The reader's box shares it.
+    platform::Switch ignoreMarks;
+
     // The reader, in which a hit is opened: its window and its text view.
     void setReader(platform::Form& reader, richtext::RichView& view);
 
@@ -63,6 +68,7 @@ private:
     void RunSearch();
 
     const platform::ResourceModule& module_;
+    platform::BoxSwitch marksEntry_;
     platform::Form* reader_ = nullptr;
     richtext::RichView* readerView_ = nullptr;
 };

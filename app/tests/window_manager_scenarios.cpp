@@ -657,6 +657,38 @@ private slots:
         const Screen after = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "the message closed");
         QCOMPARE(after.active, search);
     }
+
+    // The switch that ignores the marks, by its key and by the search box's
+    // menu: "الى" (typed hgn) is written with a hamza in the book, so as
+    // typed it finds nothing, and with the marks ignored it is found.
+    void marksSwitchByKeyAndByTheBoxMenu()
+    {
+        startProgram();
+        Screen s = searchFor("hgn");
+        QVERIFY2(s.sized(searchSize), qPrintable(s.describe()));
+        const xcb_window_t search = s.sized(searchSize)->id;
+        const auto message = [](const Screen& s) { return s.shown().size() == 4 && s.top()->frameTop > 0; };
+        const auto noMessage = [](const Screen& s) { return s.shown().size() == 3; };
+        s = awaitScreen(message, "nothing found as typed");
+        QVERIFY2(message(s), qPrintable(s.describe()));
+        xdotool({"key", "Return"});
+        s = awaitScreen(noMessage, "the message closed");
+        QCOMPARE(s.active, search);
+
+        xdotool({"key", "F8", "Return"});
+        s = settled();
+        QVERIFY2(noMessage(s) && s.active == search, qPrintable("found with the marks ignored; " + s.describe()));
+
+        // Off again from the box's menu: its last entry.
+        xdotool({"key", "shift+F10"});
+        settled();
+        xdotool({"key", "Up", "Return"});
+        settled();
+        xdotool({"key", "Return"});
+        s = awaitScreen(message, "nothing found as typed again");
+        QVERIFY2(message(s), qPrintable(s.describe()));
+        xdotool({"key", "Return"});
+    }
 };
 
 QTEST_GUILESS_MAIN(WindowManagerScenarios)

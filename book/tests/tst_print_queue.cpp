@@ -6,7 +6,7 @@
 #include "book/book.h"
 #include "book/tests/PrintedPdf.h"
 #include "platform/base/Resources.h"
-#include "platform/richtext/tests/PrivateCups.h"
+#include "platform/print/tests/PrivateCups.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 

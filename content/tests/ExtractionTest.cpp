@@ -178,8 +178,26 @@ INSTANTIATE_TEST_SUITE_P(Streams, ChapterStream, testing::Values(
                piecesText, std::nullopt, true},
     StreamCase{"noBytesAtAll", "", "", std::nullopt},
     StreamCase{"wrongHeader", flipped(deflateStream(piecesText), 0), "", "error"},
-    StreamCase{"presetDictionary", deflateStream(piecesText, 9, 15, "{\\rtlch"), "", "error"}),
+    StreamCase{"presetDictionary", deflateStream(piecesText, 9, 15, "{\\rtlch"), "", "error"},
+    // Whatever the quick whole-stream inflate refuses comes out as the
+    // pieces give it.
+    StreamCase{"bytesAfterTheStream", deflateStream(piecesText) + "trailing", piecesText, std::nullopt},
+    StreamCase{"cutInTheChecksum", deflateStream(piecesText).substr(0, deflateStream(piecesText).size() - 2),
+               piecesText, std::nullopt},
+    StreamCase{"smallWindowStoredBlocks", deflateStream(longText, 0, 9), longText, std::nullopt}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Larger than the extraction inflates in memory at once: the pieces carry
+// it, and the file is the same.
+TEST_F(Extraction, ChapterBeyondTheWholeInflateLimitIsWrittenWhole)
+{
+    std::string text(content::wholeInflateLimit + 3 * 4096 + 123, 'a');
+    text.replace(text.size() - 5, 5, "\\par}");
+    TestModule m;
+    m.add("RTF", "TRIAL1", deflateStream(text, 1));
+    ASSERT_EQ(extract(1, m.module()), std::nullopt);
+    EXPECT_TRUE(chapterFile() == text);
+}
 
 TEST_F(Extraction, PagesAreCopiedByteForByte)
 {

@@ -12,8 +12,8 @@ class Failure : public std::runtime_error {
 public:
     explicit Failure(std::string_view text) : std::runtime_error(std::string(text)) {}
 
-    // Replaces the first "%s" of a platform message by an argument, as the
-    // message tables of the platform do ("Cannot create file %s").
+    // A message with its first "%s" replaced by the argument ("Cannot create
+    // file %s" and a path); a message without one stays as it is.
     static Failure format(std::string_view message, std::string_view argument);
 };
 

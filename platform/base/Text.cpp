@@ -11,32 +11,6 @@ bool isContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-// The code point at text[at], moving at past it.
-char32_t decodeOne(std::string_view text, std::size_t& at)
-{
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80)
-        return lead;
-    // Bytes that follow the lead, and the smallest code point that needs
-    // them (anything below is an overlong form).
-    const int extra = lead >= 0xC2 && lead < 0xE0 ? 1
-        : lead >= 0xE0 && lead < 0xF0             ? 2
-        : lead >= 0xF0 && lead < 0xF5             ? 3
-                                                  : 0;
-    if (extra == 0)
-        return replacement;
-    constexpr char32_t smallestOf[] = {0, 0x80, 0x800, 0x10000};
-    char32_t c = lead & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (at >= text.size() || !isContinuation(static_cast<unsigned char>(text[at])))
-            return replacement;
-        c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
-    }
-    if (c < smallestOf[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-        return replacement;
-    return c;
-}
-
 void appendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -58,12 +32,50 @@ void appendUtf8(std::string& out, char32_t c)
 
 } // namespace
 
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at)
+{
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    if (lead < 0x80)
+        return lead;
+    // Bytes that follow the lead, and the smallest code point that needs
+    // them (anything below is an overlong form).
+    const int extra = lead >= 0xC2 && lead < 0xE0 ? 1
+        : lead >= 0xE0 && lead < 0xF0             ? 2
+        : lead >= 0xF0 && lead < 0xF5             ? 3
+                                                  : 0;
+    if (extra == 0)
+        return std::nullopt;
+    constexpr char32_t smallestOf[] = {0, 0x80, 0x800, 0x10000};
+    char32_t c = lead & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (at >= text.size() || !isContinuation(static_cast<unsigned char>(text[at])))
+            return std::nullopt;
+        c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    }
+    if (c < smallestOf[extra] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+        return std::nullopt;
+    return c;
+}
+
+std::optional<std::u32string> codePoints(std::string_view utf8)
+{
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::optional<char32_t> c = nextCodePoint(utf8, at);
+        if (!c)
+            return std::nullopt;
+        out += *c;
+    }
+    return out;
+}
+
 std::u16string utf16(std::string_view utf8)
 {
     std::u16string out;
     out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
-        const char32_t c = decodeOne(utf8, at);
+        const char32_t c = nextCodePoint(utf8, at).value_or(replacement);
         if (c >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
             out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));

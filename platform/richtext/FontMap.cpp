@@ -1,20 +1,23 @@
 #include "platform/richtext/FontMap.h"
 
+#include "FontFaces.h" // written from fonts.txt
+
 #include <array>
 
 namespace richtext {
 
 namespace {
 
-// Faces installed with the program's fonts. Amiri is a classical Naskh for
-// the Arabic body text; the Noto faces match the simpler Arabic designs.
-constexpr const char* Naskh = "Amiri";
-constexpr const char* SimpleNaskh = "Noto Naskh Arabic";
-constexpr const char* ArabicSans = "Noto Sans Arabic";
-constexpr const char* Serif = "Liberation Serif";
-constexpr const char* Sans = "Liberation Sans";
-constexpr const char* Mono = "Liberation Mono";
-constexpr const char* LastResort = "DejaVu Sans";
+// Faces installed with the program's fonts, named in fonts.txt. The Naskh
+// (Amiri) is a classical one for the Arabic body text; the simpler Naskh and
+// the Arabic sans (Noto) match the simpler Arabic designs.
+constexpr const char* Naskh = fonts::naskh;
+constexpr const char* SimpleNaskh = fonts::simpleNaskh;
+constexpr const char* ArabicSans = fonts::arabicSans;
+constexpr const char* Serif = fonts::serif;
+constexpr const char* Sans = fonts::sans;
+constexpr const char* Mono = fonts::mono;
+constexpr const char* LastResort = fonts::lastResort;
 
 struct FontEntry {
     const char* windowsName;

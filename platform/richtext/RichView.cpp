@@ -3,7 +3,7 @@
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentBuilder.h"
 #include "platform/richtext/FileBytes.h"
-#include "platform/richtext/Printing.h"
+#include "platform/print/Printing.h"
 #include "platform/richtext/RtfReader.h"
 
 #include <QClipboard>
@@ -269,15 +269,20 @@ void RichView::scrollToPosition(int position)
 
 int RichView::findText(const std::u16string& query, int start, int length) const
 {
+    return findText(query, platform::MatchMode::exact, start, length).start;
+}
+
+platform::TextSpan RichView::findText(const std::u16string& query, platform::MatchMode mode, int start,
+                                      int length) const
+{
     if (query.empty() || length <= 0)
-        return -1;
+        return {};
     const long long from = std::max(start, 0);
     const long long end = std::min<long long>(static_cast<long long>(start) + length, textLength());
-    if (from + static_cast<long long>(query.size()) > end)
-        return -1;
+    if (from >= end)
+        return {};
     const std::u16string_view range = std::u16string_view(model_.text).substr(0, std::size_t(end));
-    const std::size_t at = range.find(query, std::size_t(from));
-    return at == std::u16string_view::npos ? -1 : int(at);
+    return platform::TextMatcher(range, query, mode, std::size_t(from)).next(std::size_t(from));
 }
 
 void RichView::copyToClipboard()

@@ -2,6 +2,8 @@
 
 // The read-only, right-to-left rich-text view the windows use.
 
+#include "platform/base/TextMatch.h"
+#include "platform/print/Printing.h"
 #include "platform/richtext/RichDocument.h"
 
 #include <QString>
@@ -18,16 +20,6 @@ class PrivateFolder;
 }
 
 namespace richtext {
-
-// Page rectangle in printer pixels, read as 600-dpi pixels.
-struct PageRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    bool operator==(const PageRect&) const = default;
-};
 
 class RichView : public QTextEdit {
     Q_OBJECT
@@ -61,6 +53,9 @@ public:
     // Smallest p >= start with the query wholly inside [start, start+length),
     // or -1. Match case, nothing folded, forward only; an empty query: -1.
     int findText(const std::u16string& query, int start, int length) const;
+    // The same in either mode, giving the span a hit covers in the text
+    // (folded, it can be longer or shorter than the query).
+    platform::TextSpan findText(const std::u16string& query, platform::MatchMode mode, int start, int length) const;
 
     void copyToClipboard();  // nothing when the selection is empty
 

@@ -1497,8 +1497,8 @@ bool isRtf(std::string_view bytes)
     return bytes.substr(0, 5) == "{\\rtf";
 }
 
-// Bytes that are not RTF, as the plain text the platform's control made of
-// them: Windows-1256, each CR LF, CR or LF a paragraph break.
+// Bytes that are not RTF, as plain text: Windows-1256, each CR LF, CR or LF
+// a paragraph break.
 RichDocument plainTextDocument(std::string_view bytes, bool rich)
 {
     DecodeTables tables;

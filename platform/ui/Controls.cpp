@@ -2,6 +2,8 @@
 
 #include "platform/ui/Application.h"
 
+#include "FontFaces.h" // written from the list of fonts
+
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -78,7 +80,7 @@ QFont windowFont()
     // 8 points at 96 dpi, pinned in pixels so that the screen's dpi does not
     // change the windows' layout.
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Arabic")});
+    font.setFamilies({QString::fromLatin1(fonts::lastResort), QString::fromLatin1(fonts::arabicSans)});
     font.setPixelSize(11);
     return font;
 }

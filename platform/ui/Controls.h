@@ -14,11 +14,11 @@
 
 namespace platform {
 
-// A colour as the toolkit stores it: 0x00BBGGRR.
+// A colour in the form 0x00BBGGRR: red in the low byte, blue in the third.
 QColor colorFromBgr(int bgr);
 
-// The windows' font ("MS Sans Serif" 8 pt where the program was written),
-// with Arabic glyphs.
+// The font of the windows' controls: 8 points at 96 dpi, pinned in pixels,
+// a sans face with Arabic glyphs.
 QFont windowFont();
 
 // A right-to-left, single-selection list of UTF-8 entries.

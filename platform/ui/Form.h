@@ -23,9 +23,9 @@ enum class Cursor { Default, HandPoint };
 bool isEnterKey(int key);
 
 // A borderless top-level window of fixed client size, black behind one
-// background picture. show(), hide(), showModal() and close() keep the rules
-// of the windows the program was written for, not Qt's; they hide QWidget's
-// functions of the same names, so call them on the Form.
+// background picture. show(), hide(), showModal() and close() follow the
+// rules written at each below, not Qt's; they hide QWidget's functions of
+// the same names, so call them on the Form.
 class Form : public QWidget {
     Q_OBJECT
 public:

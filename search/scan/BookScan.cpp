@@ -8,22 +8,23 @@
 
 namespace search {
 
-int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
-             richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter)
+int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder, richtext::RichView& view,
+             const std::u16string& query, const ChapterHits& onChapter, platform::MatchMode mode)
 {
     content::createFolderIfMissing(folder);
-    return scanChapters(edition, folder, view, query, onChapter);
+    return scanChapters(edition, folder, view, query, onChapter, mode);
 }
 
 int scanBook(const platform::ResourceModule& edition, richtext::RichView& view, const std::u16string& query,
-             const ChapterHits& onChapter)
+             const ChapterHits& onChapter, platform::MatchMode mode)
 {
     content::createFolderIfMissing();
-    return scanChapters(edition, content::temporaryFolder(), view, query, onChapter);
+    return scanChapters(edition, content::temporaryFolder(), view, query, onChapter, mode);
 }
 
 int scanChapters(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
-                 richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter)
+                 richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter,
+                 platform::MatchMode mode)
 {
     std::vector<Hit> hits;
     int total = 0;
@@ -31,31 +32,26 @@ int scanChapters(const platform::ResourceModule& edition, const platform::Privat
         content::ExtractChapter(n, edition, folder);
         view.loadFromFile(folder, content::chapterFileName);
         hits.clear();
-        scanChapter(view, query, n, hits);
+        scanChapter(view, query, n, hits, mode);
         total += int(hits.size());
         onChapter(n, hits);
     }
     return total;
 }
 
-void scanChapter(richtext::RichView& view, const std::u16string& query, int chapter,
-                 std::vector<Hit>& hits)
+void scanChapter(richtext::RichView& view, const std::u16string& query, int chapter, std::vector<Hit>& hits,
+                 platform::MatchMode mode)
 {
     view.setSelStart(0);
     view.setSelLength(0);
-    // A hit of length 0 would never move the next find on.
-    if (query.empty())
-        return;
-    const int length = view.textLength();
-    const int queryLength = int(query.size());
-    int p = view.findText(query, 0, length);
-    while (p != -1) {
-        view.setSelStart(p);
-        view.setSelLength(queryLength);
+    // The chapter is folded once, not at every find.
+    const platform::TextMatcher matcher(view.text(), query, mode);
+    for (platform::TextSpan found = matcher.next(0); found.found();) {
+        view.setSelStart(found.start);
+        view.setSelLength(found.length);
         const Hit hit{view.selStart(), view.selLength(), chapter};
         hits.push_back(hit);
-        const int s = hit.start + hit.len;
-        p = view.findText(query, s, length - s);
+        found = matcher.next(std::size_t(hit.start + hit.len));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Files.h"
 #include "platform/base/Resources.h"
+#include "platform/base/TextMatch.h"
 #include "platform/richtext/RichView.h"
 
 #include <cstdint>
@@ -31,13 +32,14 @@ using ChapterHits = std::function<void(int chapter, std::span<const Hit> hits)>;
 
 // Makes the folder if it is missing (silently, once), then scans the
 // chapters as scanChapters. Returns the number of hits in the book.
-int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
-             richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter);
+int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder, richtext::RichView& view,
+             const std::u16string& query, const ChapterHits& onChapter,
+             platform::MatchMode mode = platform::MatchMode::exact);
 
 // The same in the program's own temporary folder, made by its own step; the
 // edition is the caller's (the search window passes its module).
 int scanBook(const platform::ResourceModule& edition, richtext::RichView& view, const std::u16string& query,
-             const ChapterHits& onChapter);
+             const ChapterHits& onChapter, platform::MatchMode mode = platform::MatchMode::exact);
 
 // Extracts each chapter into 5.rtf in the folder (left there: chapter 10
 // after a whole scan), loads it into the view and reports its hits.
@@ -46,12 +48,13 @@ int scanBook(const platform::ResourceModule& edition, richtext::RichView& view, 
 // the scan there, the hits of the chapters before it already reported. An
 // empty query finds nothing.
 int scanChapters(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
-                 richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter);
+                 richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter,
+                 platform::MatchMode mode = platform::MatchMode::exact);
 
 // The walk over the chapter the view holds: from position 0, each hit
 // selected and recorded as the view reports it, the next find starting
 // right after it, so hits never overlap. Appends to hits.
-void scanChapter(richtext::RichView& view, const std::u16string& query, int chapter,
-                 std::vector<Hit>& hits);
+void scanChapter(richtext::RichView& view, const std::u16string& query, int chapter, std::vector<Hit>& hits,
+                 platform::MatchMode mode = platform::MatchMode::exact);
 
 } // namespace search

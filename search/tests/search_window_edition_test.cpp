@@ -139,6 +139,8 @@ private slots:
     }
 };
 
+int runFoldTests(int argc, char** argv); // search_fold_test.cpp
+
 int main(int argc, char** argv)
 {
     QTemporaryDir runtime;
@@ -146,7 +148,7 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     createForms(app, platform::programModule());
     SearchEdition test;
-    return QTest::qExec(&test, argc, argv);
+    return QTest::qExec(&test, argc, argv) | runFoldTests(argc, argv);
 }
 
 #include "search_window_edition_test.moc"

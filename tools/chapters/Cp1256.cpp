@@ -1,7 +1,11 @@
 #include "tools/chapters/Cp1256.h"
 
 #include "platform/base/Failure.h"
+#include "platform/base/Text.h"
 #include "platform/richtext/CodePages.h"
+
+#include <optional>
+#include <utility>
 
 namespace edition {
 namespace {
@@ -32,39 +36,10 @@ char32_t Cp1256::codePointFor(unsigned char byte)
 
 std::u32string decodeUtf8(std::string_view text, std::string_view where)
 {
-    std::u32string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else {
-            throw platform::Failure::format("Malformed UTF-8 in %s", where);
-        }
-        if (i + extra >= text.size() && extra > 0)
-            throw platform::Failure::format("Malformed UTF-8 in %s", where);
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                throw platform::Failure::format("Malformed UTF-8 in %s", where);
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
+    std::optional<std::u32string> decoded = platform::codePoints(text);
+    if (!decoded)
+        throw platform::Failure::format("Malformed UTF-8 in %s", where);
+    return std::move(*decoded);
 }
 
 std::string toCp1256(std::string_view utf8, std::string_view where)

@@ -16,8 +16,9 @@ public:
     static char32_t codePointFor(unsigned char byte);
 };
 
-// UTF-8 decoding of the sources; throws platform::Failure naming `where` on
-// malformed input.
+// The sources' UTF-8 as code points, by the platform's one decoder
+// (platform::codePoints); throws platform::Failure naming `where` on a
+// malformed sequence.
 std::u32string decodeUtf8(std::string_view text, std::string_view where);
 
 // UTF-8 text as Windows-1256 bytes; throws platform::Failure naming `where`

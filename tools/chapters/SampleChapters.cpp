@@ -109,6 +109,16 @@ void addText(Paragraph& p, std::u32string_view text, Look look, bool unicodeComm
     }
 }
 
+// The number of a list item and the tab after it.
+void addListMark(Paragraph& p, int number, const Look& look, Prng& rng)
+{
+    std::u32string mark;
+    for (char ch : std::to_string(number))
+        mark.push_back(static_cast<char32_t>(ch));
+    mark.push_back(kTab);
+    addText(p, mark, look, false, rng);
+}
+
 // Inline marks of the introduction: *bold and blue*, ~widened~.
 void addMarkedText(Paragraph& p, std::u32string_view text, Look look, Prng& rng)
 {
@@ -173,11 +183,7 @@ Chapter introduction(const ChapterPlan& plan, const Sources& sources)
             c.paragraphs.push_back(heading(text.substr(2), rng));
         } else if (text.starts_with(U"- ")) {
             Paragraph p;
-            std::u32string mark;
-            for (char ch : std::to_string(++item))
-                mark.push_back(static_cast<char32_t>(ch));
-            mark.push_back(kTab);
-            addText(p, mark, Look{}, false, rng);
+            addListMark(p, ++item, Look{}, rng);
             addMarkedText(p, text.substr(2), Look{}, rng);
             c.paragraphs.push_back(std::move(p));
         } else if (text.starts_with(U"> ")) {
@@ -220,145 +226,207 @@ private:
     int done_ = 0;
 };
 
-Chapter commentary(const ChapterPlan& plan, const Sources& sources)
-{
-    Prng rng(plan.seed);
-    Chapter c;
-    c.number = plan.number;
-    c.pageAtEnd = plan.pageAtEnd;
+// Writes one chapter of commentary: paragraphs of neighbouring sentences
+// from the bank under sub-headings, now and then a short numbered list, and
+// the notes, ligature sentences, rare word and Latin line of the plan placed
+// evenly over the text. Every choice comes from the one generator in a fixed
+// order, so that a plan always gives the same chapter.
+class Commentary {
+public:
+    Commentary(const ChapterPlan& plan, const Sources& sources)
+        : plan_(plan)
+        , sources_(sources)
+        , rng_(plan.seed)
+        , sentences_(sources.sentences, rng_)
+        , notes_(sources.notes, rng_)
+        , headings_(sources.headings, rng_)
+        , ligatures_(sources.ligatureSentences, rng_)
+        , noteDue_(plan.footnotes, plan.textTarget)
+        , ligatureDue_(plan.ligatures, plan.textTarget, 0.05)
+        , rareDue_(plan.rareWord ? 1 : 0, plan.textTarget, 0.3)
+        , latinDue_(plan.latinLine ? 1 : 0, plan.textTarget, 0.4)
+        , rareNext_(static_cast<std::size_t>(plan.number) % sources.rareSentences.size())
+    {
+        chapter_.number = plan.number;
+        chapter_.pageAtEnd = plan.pageAtEnd;
+        add(heading(sources.chapterHeadings[static_cast<std::size_t>(plan.number - 1)], rng_));
+        headingEvery_ = rng_.between(6, 14);
+    }
 
-    Deck sentences(sources.sentences, rng);
-    Deck notes(sources.notes, rng);
-    Deck headings(sources.headings, rng);
-    Deck ligatures(sources.ligatureSentences, rng);
-
-    c.paragraphs.push_back(heading(sources.chapterHeadings[static_cast<std::size_t>(plan.number - 1)], rng));
-    std::size_t reached = visibleLength(c.paragraphs.back());
-
-    Schedule noteDue(plan.footnotes, plan.textTarget);
-    Schedule ligatureDue(plan.ligatures, plan.textTarget, 0.05);
-    Schedule rareDue(plan.rareWord ? 1 : 0, plan.textTarget, 0.3);
-    Schedule latinDue(plan.latinLine ? 1 : 0, plan.textTarget, 0.4);
-    std::size_t rareNext = static_cast<std::size_t>(plan.number) % sources.rareSentences.size();
-
-    int sinceHeading = 0;
-    int headingEvery = rng.between(6, 14);
-    int listLeft = 0;
-    int item = 0;
-
-    auto finishedAll = [&] {
-        return noteDue.finished() && ligatureDue.finished() && rareDue.finished() && latinDue.finished();
-    };
-    while (reached < plan.textTarget || !finishedAll()) {
-        if (latinDue.due(reached)) {
-            Paragraph p;
-            p.kind = Paragraph::Kind::Latin;
-            Look look;
-            look.font = FontRole::Latin;
-            look.halfPoints = 24;
-            p.spans.push_back({Span::Kind::Text, sources.latinLine, look});
-            reached += visibleLength(p);
-            c.paragraphs.push_back(std::move(p));
-            latinDue.take();
-            continue;
+    Chapter write() &&
+    {
+        while (reached_ < plan_.textTarget || !finishedAll()) {
+            if (latinDue_.due(reached_)) {
+                add(latinLine());
+                latinDue_.take();
+            } else if (sinceHeading_ >= headingEvery_) {
+                startSection();
+            } else {
+                addBodyParagraph();
+            }
         }
-        if (sinceHeading >= headingEvery) {
-            c.paragraphs.push_back(subHeading(headings.draw(), rng));
-            reached += visibleLength(c.paragraphs.back());
-            sinceHeading = 0;
-            headingEvery = rng.between(6, 14);
-            listLeft = rng.chance(30) ? rng.between(2, 4) : 0;
-            item = 0;
-            continue;
-        }
+        return std::move(chapter_);
+    }
 
+private:
+    bool finishedAll() const
+    {
+        return noteDue_.finished() && ligatureDue_.finished() && rareDue_.finished() && latinDue_.finished();
+    }
+
+    void add(Paragraph p)
+    {
+        reached_ += visibleLength(p);
+        chapter_.paragraphs.push_back(std::move(p));
+    }
+
+    Paragraph latinLine() const
+    {
         Paragraph p;
-        const bool small = listLeft == 0 && rng.chance(4);
+        p.kind = Paragraph::Kind::Latin;
+        Look look;
+        look.font = FontRole::Latin;
+        look.halfPoints = 24;
+        p.spans.push_back({Span::Kind::Text, sources_.latinLine, look});
+        return p;
+    }
+
+    // A sub-heading, after which a short numbered list may follow.
+    void startSection()
+    {
+        add(subHeading(headings_.draw(), rng_));
+        sinceHeading_ = 0;
+        headingEvery_ = rng_.between(6, 14);
+        listLeft_ = rng_.chance(30) ? rng_.between(2, 4) : 0;
+        item_ = 0;
+    }
+
+    void addBodyParagraph()
+    {
+        Paragraph p;
+        const bool small = listLeft_ == 0 && rng_.chance(4);
         p.kind = small ? Paragraph::Kind::Small : Paragraph::Kind::Body;
-        p.kashida = !rng.chance(12);
+        p.kashida = !rng_.chance(12);
         Look base;
         if (small)
             base.halfPoints = 24;
-        if (listLeft > 0) {
-            std::u32string mark;
-            for (char ch : std::to_string(++item))
-                mark.push_back(static_cast<char32_t>(ch));
-            mark.push_back(kTab);
-            addText(p, mark, base, false, rng);
-            --listLeft;
+        if (listLeft_ > 0) {
+            addListMark(p, ++item_, base, rng_);
+            --listLeft_;
         }
 
-        const int count = listLeft > 0 || item > 0 ? rng.between(1, 2) : rng.between(2, 6);
-        std::size_t next = sources.sentences.size();
+        const int count = listLeft_ > 0 || item_ > 0 ? rng_.between(1, 2) : rng_.between(2, 6);
+        std::size_t next = sources_.sentences.size();
         for (int s = 0; s < count; ++s) {
-            const std::u32string* sentence = nullptr;
-            if (ligatureDue.due(reached)) {
-                sentence = &ligatures.draw();
-                ligatureDue.take();
-            } else if (rareDue.due(reached)) {
-                sentence = &sources.rareSentences[rareNext];
-                rareDue.take();
-            } else if (s == 0 || next >= sources.sentences.size()) {
-                // A paragraph keeps to neighbouring lines of the bank, which
-                // stand together by subject.
-                sentence = &sentences.draw();
-                next = static_cast<std::size_t>(sentence - sources.sentences.data()) + 1;
-            } else {
-                sentence = &sources.sentences[next++];
-            }
-            Look look = base;
-            if (rng.chance(6))
-                look.font = FontRole::Lotus;
-            if (rng.chance(5))
-                look.expandTwips = rng.chance(50) ? -4 : 5;
-
-            const std::size_t before = visibleLength(p);
-            if (s > 0)
-                addText(p, U" ", base, false, rng);
-            if (s == 0 && !small && rng.chance(18)) {
-                // A lead-in of a few words in bold blue.
-                const std::u32string_view text(*sentence);
-                std::size_t cut = 0;
-                for (int w = rng.between(2, 3); w > 0 && cut != std::u32string_view::npos; --w)
-                    cut = text.find(U' ', cut + 1);
-                if (cut != std::u32string_view::npos && cut + 1 < text.size()) {
-                    Look lead = look;
-                    lead.bold = true;
-                    lead.colour = 2;
-                    addText(p, text.substr(0, cut), lead, plan.unicodeFont, rng);
-                    addText(p, text.substr(cut), look, plan.unicodeFont, rng);
-                } else {
-                    addText(p, text, look, plan.unicodeFont, rng);
-                }
-            } else {
-                addText(p, *sentence, look, plan.unicodeFont, rng);
-            }
-            reached += visibleLength(p) - before;
-
-            if (noteDue.due(reached)) {
-                Look noteLook;
-                noteLook.halfPoints = 24;
-                p.spans.push_back({Span::Kind::Note, notes.draw(), noteLook});
-                reached += 3 + p.spans.back().text.size();
-                noteDue.take();
-            }
+            addSentence(p, nextSentence(s == 0, next), s == 0, small, base);
+            addNoteIfDue(p);
         }
-        reached += 1;
-        c.paragraphs.push_back(std::move(p));
-        ++sinceHeading;
-        if (listLeft == 0)
-            item = 0;
+        reached_ += 1;
+        chapter_.paragraphs.push_back(std::move(p));
+        ++sinceHeading_;
+        if (listLeft_ == 0)
+            item_ = 0;
     }
-    return c;
-}
+
+    // The sentence a paragraph goes on with: one the plan has due, else the
+    // bank's next line after the one before.
+    const std::u32string& nextSentence(bool first, std::size_t& next)
+    {
+        if (ligatureDue_.due(reached_)) {
+            ligatureDue_.take();
+            return ligatures_.draw();
+        }
+        if (rareDue_.due(reached_)) {
+            rareDue_.take();
+            return sources_.rareSentences[rareNext_];
+        }
+        if (first || next >= sources_.sentences.size()) {
+            // A paragraph keeps to neighbouring lines of the bank, which
+            // stand together by subject.
+            const std::u32string& sentence = sentences_.draw();
+            next = static_cast<std::size_t>(&sentence - sources_.sentences.data()) + 1;
+            return sentence;
+        }
+        return sources_.sentences[next++];
+    }
+
+    void addSentence(Paragraph& p, std::u32string_view sentence, bool first, bool small, const Look& base)
+    {
+        Look look = base;
+        if (rng_.chance(6))
+            look.font = FontRole::Lotus;
+        if (rng_.chance(5))
+            look.expandTwips = rng_.chance(50) ? -4 : 5;
+
+        const std::size_t before = visibleLength(p);
+        if (!first)
+            addText(p, U" ", base, false, rng_);
+        if (first && !small && rng_.chance(18))
+            addWithLeadIn(p, sentence, look);
+        else
+            addText(p, sentence, look, plan_.unicodeFont, rng_);
+        reached_ += visibleLength(p) - before;
+    }
+
+    // A lead-in of a few words in bold blue.
+    void addWithLeadIn(Paragraph& p, std::u32string_view text, const Look& look)
+    {
+        std::size_t cut = 0;
+        for (int w = rng_.between(2, 3); w > 0 && cut != std::u32string_view::npos; --w)
+            cut = text.find(U' ', cut + 1);
+        if (cut == std::u32string_view::npos || cut + 1 >= text.size()) {
+            addText(p, text, look, plan_.unicodeFont, rng_);
+            return;
+        }
+        Look lead = look;
+        lead.bold = true;
+        lead.colour = 2;
+        addText(p, text.substr(0, cut), lead, plan_.unicodeFont, rng_);
+        addText(p, text.substr(cut), look, plan_.unicodeFont, rng_);
+    }
+
+    void addNoteIfDue(Paragraph& p)
+    {
+        if (!noteDue_.due(reached_))
+            return;
+        Look noteLook;
+        noteLook.halfPoints = 24;
+        p.spans.push_back({Span::Kind::Note, notes_.draw(), noteLook});
+        reached_ += 3 + p.spans.back().text.size();
+        noteDue_.take();
+    }
+
+    const ChapterPlan& plan_;
+    const Sources& sources_;
+    Prng rng_;
+    Deck sentences_;
+    Deck notes_;
+    Deck headings_;
+    Deck ligatures_;
+    Schedule noteDue_;
+    Schedule ligatureDue_;
+    Schedule rareDue_;
+    Schedule latinDue_;
+    std::size_t rareNext_;
+
+    Chapter chapter_;
+    std::size_t reached_ = 0;
+    int sinceHeading_ = 0;
+    int headingEvery_ = 0;
+    int listLeft_ = 0;
+    int item_ = 0;
+};
 
 } // namespace
 
-const std::array<ChapterPlan, 10>& samplePlans() { return kPlans; }
+const std::array<ChapterPlan, 10>& samplePlans()
+{
+    return kPlans;
+}
 
 Chapter makeSampleChapter(const ChapterPlan& plan, const Sources& sources)
 {
-    return plan.number == 1 ? introduction(plan, sources) : commentary(plan, sources);
+    return plan.number == 1 ? introduction(plan, sources) : Commentary(plan, sources).write();
 }
 
 } // namespace edition

@@ -2,6 +2,8 @@
 
 #include "tools/pictures/Palette.h"
 
+#include "FontFaces.h" // written from the list of fonts
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -80,7 +82,7 @@ QImage Canvas::finish()
 
 QFont Canvas::arabicFont(qreal pixelSize, bool bold)
 {
-    static const QString family = pickFamily({"Noto Naskh Arabic", "Noto Sans Arabic", "Amiri"});
+    static const QString family = pickFamily({fonts::simpleNaskh, fonts::arabicSans, fonts::naskh});
     QFont font(family);
     font.setPixelSize(static_cast<int>(std::lround(pixelSize)));
     font.setBold(bold);
@@ -90,7 +92,7 @@ QFont Canvas::arabicFont(qreal pixelSize, bool bold)
 
 QFont Canvas::titleFont(qreal pixelSize)
 {
-    static const QString family = pickFamily({"Amiri", "Noto Naskh Arabic", "Noto Sans Arabic"});
+    static const QString family = pickFamily({fonts::naskh, fonts::simpleNaskh, fonts::arabicSans});
     QFont font(family);
     font.setPixelSize(static_cast<int>(std::lround(pixelSize)));
     font.setBold(true);
@@ -153,6 +155,11 @@ void Canvas::ornamentBorder(const QRectF& area, const QColor& colour)
 
 void Canvas::star(QPointF centre, qreal outer, const QColor& fill, const QColor& edge)
 {
+    drawStar(painter_, centre, outer, fill, edge);
+}
+
+void drawStar(QPainter& painter, QPointF centre, qreal outer, const QColor& fill, const QColor& edge)
+{
     // Eight points: two squares, one turned by 45 degrees.
     QPolygonF shape;
     const qreal inner = outer * 0.76;
@@ -161,13 +168,13 @@ void Canvas::star(QPointF centre, qreal outer, const QColor& fill, const QColor&
         const qreal r = (i % 2 == 0) ? outer : inner;
         shape << QPointF(centre.x() + r * std::cos(angle), centre.y() + r * std::sin(angle));
     }
-    painter_.save();
-    painter_.setPen(QPen(edge, std::max<qreal>(1, outer / 14)));
-    painter_.setBrush(fill);
-    painter_.drawPolygon(shape);
-    painter_.setBrush(Qt::NoBrush);
-    painter_.drawEllipse(centre, outer * 0.42, outer * 0.42);
-    painter_.restore();
+    painter.save();
+    painter.setPen(QPen(edge, std::max<qreal>(1, outer / 14)));
+    painter.setBrush(fill);
+    painter.drawPolygon(shape);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(centre, outer * 0.42, outer * 0.42);
+    painter.restore();
 }
 
 void Canvas::arabic(const QRectF& area, const QString& text, const QFont& font, const QColor& colour,

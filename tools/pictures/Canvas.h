@@ -49,4 +49,7 @@ private:
 
 QRectF toRectF(const layouts::Rect& r);
 
+// An eight-pointed star on any painter; the canvas's star is this one.
+void drawStar(QPainter& painter, QPointF centre, qreal outer, const QColor& fill, const QColor& edge);
+
 } // namespace pictures

@@ -70,7 +70,7 @@ std::vector<unsigned char> encodePng(const QImage& painted)
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    if (!painted.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG"))
+    if (!painted.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
         throw platform::Failure("Cannot encode the icon as PNG");
     return std::vector<unsigned char>(data.begin(), data.end());
 }
@@ -171,6 +171,14 @@ void buildPictures(const std::filesystem::path& outDir, const std::optional<std:
         throw platform::Failure::format("Cannot create folder %s", outDir.string());
     for (const auto& [entry, bytes] : built)
         writeFile(outDir / entry, bytes);
+
+    // The painted drawing would not be a publisher's own icon: with theirs,
+    // the scalable one is left empty and not installed.
+    bool ownIcon = false;
+    for (std::size_t p = 0; p < std::size(layouts::allPictures); ++p)
+        ownIcon = ownIcon || (layouts::allPictures[p].name == layouts::icon.name && own[p]);
+    const QByteArray svg = ownIcon ? QByteArray() : paintScalableIcon();
+    writeFile(outDir / std::string(scalableIconFile), std::vector<unsigned char>(svg.begin(), svg.end()));
 }
 
 } // namespace pictures

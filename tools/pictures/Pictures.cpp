@@ -4,9 +4,11 @@
 #include "tools/pictures/Canvas.h"
 #include "tools/pictures/Palette.h"
 
+#include <QBuffer>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -271,25 +273,24 @@ QImage paintViewer(const layouts::Picture& picture, qreal scale)
     return canvas.finish();
 }
 
-// Drawn four times larger than asked and scaled down, so that even the
-// small icon stays smooth.
-QImage paintIcon(layouts::Size pixels)
+// The icon's one drawing, on a square of s units, for the raster sizes and
+// the scalable icon alike. The corners outside the rounded tile stay clear.
+void drawIcon(QPainter& p, qreal s)
 {
-    const int scale = 4;
-    const qreal s = pixels.width * scale;
-    Canvas canvas(static_cast<int>(s), static_cast<int>(s));
-    QPainter& p = canvas.painter();
+    p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(0, 0, s, s);
+    QPainterPath tile;
+    tile.addRoundedRect(all.adjusted(s * 0.02, s * 0.02, -s * 0.02, -s * 0.02), s * 0.14, s * 0.14);
     QRadialGradient ground(s * 0.5, s * 0.35, s * 0.8);
     ground.setColorAt(0, palette::tealLight);
     ground.setColorAt(0.6, palette::deepGreen);
     ground.setColorAt(1, palette::night);
-    p.fillRect(all, ground);
+    p.fillPath(tile, ground);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(palette::gold, s * 0.035));
-    p.drawRect(all.adjusted(s * 0.03, s * 0.03, -s * 0.03, -s * 0.03));
+    p.drawRoundedRect(all.adjusted(s * 0.045, s * 0.045, -s * 0.045, -s * 0.045), s * 0.115, s * 0.115);
 
-    canvas.star(QPointF(s * 0.5, s * 0.2), s * 0.11, palette::gold, palette::goldLight);
+    drawStar(p, QPointF(s * 0.5, s * 0.2), s * 0.11, palette::gold, palette::goldLight);
 
     // An open book: two pages bowing from the spine, gold edges below.
     const qreal spineX = s * 0.5;
@@ -330,10 +331,20 @@ QImage paintIcon(layouts::Size pixels)
     }
     p.setPen(QPen(palette::goldDark, s * 0.02));
     p.drawLine(QPointF(spineX, top + s * 0.06), QPointF(spineX, bottom));
+}
 
-    const QImage large = canvas.finish();
+// Drawn four times larger than asked and scaled down, so that even the
+// small icon stays smooth.
+QImage paintIcon(layouts::Size pixels)
+{
+    const int scale = 4;
+    QImage large(pixels.width * scale, pixels.height * scale, QImage::Format_ARGB32_Premultiplied);
+    large.fill(Qt::transparent);
+    QPainter painter(&large);
+    drawIcon(painter, large.width());
+    painter.end();
     return large.scaled(pixels.width, pixels.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_RGB888);
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -352,6 +363,22 @@ QImage paintPicture(const layouts::Picture& picture, layouts::Size pixels)
     if (picture.name == layouts::viewer.picture.name)
         return paintViewer(picture, scale);
     return paintIcon(pixels);
+}
+
+QByteArray paintScalableIcon()
+{
+    const int s = 256;
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(s, s));
+    generator.setViewBox(QRect(0, 0, s, s));
+    generator.setTitle(QStringLiteral("kitab"));
+    QPainter painter(&generator);
+    drawIcon(painter, s);
+    painter.end();
+    return svg;
 }
 
 } // namespace pictures

@@ -3,3 +3,4 @@ kitab_test(base_inflate_test GTEST SOURCES tests/InflateReaderTest.cpp LIBS kita
 kitab_test(base_files_test GTEST SOURCES tests/FilesTest.cpp LIBS kitab_base)
 kitab_test(base_jpeg_test GTEST SOURCES tests/JpegTest.cpp LIBS kitab_base)
 kitab_test(base_text_test GTEST SOURCES tests/TextTest.cpp LIBS kitab_base)
+kitab_test(base_text_match_test GTEST SOURCES tests/TextMatchTest.cpp LIBS kitab_base)

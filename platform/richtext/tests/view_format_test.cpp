@@ -59,7 +59,6 @@ private slots:
     void notesStandBelowARule();
     void displayTextEqualsModelText_data();
     void displayTextEqualsModelText();
-    void viewLooks();
 };
 
 void RichViewFormatTest::alignment_data()
@@ -301,38 +300,6 @@ void RichViewFormatTest::displayTextEqualsModelText()
     const auto doc = build(lines);
     QCOMPARE(doc->blockCount(), 2);
     QCOMPARE(doc->toPlainText(), QString::fromStdU16String(lines.text));
-}
-
-// KITAB_VIEW_SCREENSHOT=file.png saves what a reader would see.
-void RichViewFormatTest::viewLooks()
-{
-    const QString out = qEnvironmentVariable("KITAB_VIEW_SCREENSHOT");
-    if (out.isEmpty())
-        QSKIP("set KITAB_VIEW_SCREENSHOT to a PNG path to look at the view");
-    CharFormat heading = arabicRun(40);
-    heading.bold = true;
-    heading.hasColor = true;
-    heading.color = 0x800000;
-    CharFormat body = arabicRun(32);
-    body.fontName = "Lotus Linotype";
-    CharFormat latin;
-    latin.fontName = "Times New Roman";
-    latin.halfPoints = 24;
-    RichDocument doc = makeDocument({
-        {u"تفسير سورة الفاتحة", rtlParagraph(Align::Center), heading},
-        {u"بِسْمِ اللَّهِ الرَّحْمَنِ الرَّحِيمِ ، الْحَمْدُ لِلَّهِ رَبِّ الْعَالَمِينَ", rtlParagraph(Align::Right), body},
-        {u"هذه فقرة طويلة من النص العربي تمتد على أكثر من سطر واحد حتى نرى كيف يلتف النص عند عرض المنظر وكيف تضبط الفقرة على الجانبين", rtlParagraph(Align::Justify), body},
-        {u"Times New Roman, left", rtlParagraph(Align::Left), latin},
-        {u"(1) حاشية في آخر الفصل", rtlParagraph(Align::Right), arabicRun(20)},
-    });
-    doc.footnotes = {{1, 0, 0, doc.paragraphs.back().start, doc.paragraphs.back().length}};
-    RichView view;
-    view.resize(711, 308);
-    view.setContent(std::move(doc));
-    view.show();
-    view.setSelStart(20);
-    view.setSelLength(5);
-    QVERIFY(view.grab().save(out));
 }
 
 QTEST_MAIN(RichViewFormatTest)

@@ -56,9 +56,10 @@ private slots:
     void countsPerChapter();
     void programsOwnFolder();
     void everyHitSelectsTheQueryInTheReadersView();
+    void commonWordsInBothModes();
 
 private:
-    std::vector<Hit> scan(std::string_view word);
+    std::vector<Hit> scan(std::string_view word, platform::MatchMode mode = platform::MatchMode::exact);
 
     testsupport::ScratchDir scratch;
     platform::PrivateFolder folder{scratch.path() / "kitab"};
@@ -66,12 +67,12 @@ private:
     std::map<std::string_view, std::vector<Hit>> found;
 };
 
-std::vector<Hit> ScanEditionTest::scan(std::string_view word)
+std::vector<Hit> ScanEditionTest::scan(std::string_view word, platform::MatchMode mode)
 {
     std::vector<Hit> hits;
     const int total = search::scanBook(
         platform::programModule(), folder, hidden, platform::utf16(word),
-        [&](int, std::span<const Hit> chapter) { hits.insert(hits.end(), chapter.begin(), chapter.end()); });
+        [&](int, std::span<const Hit> chapter) { hits.insert(hits.end(), chapter.begin(), chapter.end()); }, mode);
     if (total != int(hits.size()))
         qFatal("the count returned differs from the hits reported");
     return hits;
@@ -184,6 +185,47 @@ void ScanEditionTest::everyHitSelectsTheQueryInTheReadersView()
             all += int(entry.second.size());
         return all;
     }());
+}
+
+// Five common words, typed as people type them (without marks, alef for
+// hamzated alef where they would): their counts in the book as it is
+// written and with the marks ignored; and every folded hit, read in its
+// chapter, is the query with marks and alef forms, whole letters only.
+void ScanEditionTest::commonWordsInBothModes()
+{
+    struct Counts {
+        std::string_view word;
+        int exact;
+        int folded;
+    };
+    const std::array<Counts, 5> table{{
+        {"الى", 0, 976},
+        {"قال", 116, 145},
+        {"في", 4672, 4767},
+        {"من", 3479, 3511},
+        {"على", 1098, 1161},
+    }};
+    std::array<std::u16string, content::chapterCount> texts;
+    for (int n = 1; n <= content::chapterCount; ++n) {
+        content::ExtractChapter(n, platform::programModule(), folder);
+        hidden.loadFromFile(content::chapterFilePath(folder).string());
+        texts[std::size_t(n - 1)] = hidden.text();
+    }
+    for (const Counts& row : table) {
+        const std::vector<Hit> exact = scan(row.word);
+        const std::vector<Hit> folded = scan(row.word, platform::MatchMode::folded);
+        QCOMPARE(int(exact.size()), row.exact);
+        QCOMPARE(int(folded.size()), row.folded);
+        const std::u16string query = platform::foldText(platform::utf16(row.word));
+        for (const Hit& h : folded) {
+            const std::u16string& text = texts[std::size_t(h.chapter - 1)];
+            const std::u16string_view span = std::u16string_view(text).substr(std::size_t(h.start), std::size_t(h.len));
+            QVERIFY(platform::foldText(span) == query);
+            QVERIFY(platform::foldChar(span.front()) != 0);
+            const std::size_t after = std::size_t(h.start + h.len);
+            QVERIFY(after == text.size() || text[after] == u'\u0640' || platform::foldChar(text[after]) != 0);
+        }
+    }
 }
 
 QTEST_MAIN(ScanEditionTest)

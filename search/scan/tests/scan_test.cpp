@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 using search::Hit;
+using namespace std::string_literals;
 using testsupport::TestModule;
 
 namespace {
@@ -58,6 +59,8 @@ private slots:
     void hits_data();
     void hits();
     void sameViewTwiceGivesTheSameHits();
+    void foldedHits_data();
+    void foldedHits();
     void moreThanAThousandHits();
     void folderMadeOnlyWhenMissing_data();
     void folderMadeOnlyWhenMissing();
@@ -66,7 +69,8 @@ private slots:
 
 private:
     Outcome scan(const platform::ResourceModule& book, const std::u16string& query,
-                 const std::function<void(int)>& afterChapter = {});
+                 const std::function<void(int)>& afterChapter = {},
+                 platform::MatchMode mode = platform::MatchMode::exact);
     std::string fileContent() const { return testsupport::readFile(content::chapterFilePath(folder)); }
 
     std::optional<testsupport::ScratchDir> scratch;
@@ -82,7 +86,7 @@ void ScanTest::init()
 }
 
 Outcome ScanTest::scan(const platform::ResourceModule& module, const std::u16string& query,
-                       const std::function<void(int)>& afterChapter)
+                       const std::function<void(int)>& afterChapter, platform::MatchMode mode)
 {
     Outcome out;
     try {
@@ -95,7 +99,7 @@ Outcome ScanTest::scan(const platform::ResourceModule& module, const std::u16str
             }
             if (afterChapter)
                 afterChapter(chapter);
-        });
+        }, mode);
     } catch (const platform::Failure& f) {
         out.failure = f.what();
     }
@@ -145,6 +149,41 @@ void ScanTest::sameViewTwiceGivesTheSameHits()
     const Outcome second = scan(book.module(), u"word");
     QVERIFY(first.hits == second.hits);
     QCOMPARE(second.total, 4);
+}
+
+// Chapter 4 written with marks, elongation and a hamzated alef:
+// "كَتَبَ كـتب أكتب" (0 to 5, 7 to 10, 12 to 15), in Windows-1256 escapes.
+void ScanTest::foldedHits_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("folded");
+    QTest::addColumn<std::vector<Hit>>("expected");
+
+    QTest::newRow("folded: every way it is written") << QStringLiteral("كتب") << true
+        << std::vector<Hit>{{0, 6, 4}, {7, 4, 4}, {13, 3, 4}};
+    QTest::newRow("folded: the alef form") << QStringLiteral("اكتب") << true << std::vector<Hit>{{12, 4, 4}};
+    QTest::newRow("folded: the query's marks too") << QStringLiteral("كُتُب") << true
+        << std::vector<Hit>{{0, 6, 4}, {7, 4, 4}, {13, 3, 4}};
+    QTest::newRow("exact: only as typed") << QStringLiteral("كتب") << false << std::vector<Hit>{{13, 3, 4}};
+    QTest::newRow("exact: the alef form counts") << QStringLiteral("اكتب") << false << std::vector<Hit>{};
+}
+
+void ScanTest::foldedHits()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, folded);
+    QFETCH(std::vector<Hit>, expected);
+    const TestModule vowelled = makeBook([](int n) {
+        if (n != 4)
+            return chapterRtf(n);
+        return "{\\rtf1\\ansi\\ansicpg1256\\deff0{\\fonttbl{\\f0\\fcharset178 Arial;}}\\rtlpar {\\rtlch\\f0 "
+               "\\'df\\'f3\\'ca\\'f3\\'c8\\'f3 \\'df\\'dc\\'ca\\'c8 \\'c3\\'df\\'ca\\'c8}\\par }}"s;
+    });
+    const Outcome out = scan(vowelled.module(), query.toStdU16String(), {},
+                             folded ? platform::MatchMode::folded : platform::MatchMode::exact);
+    QCOMPARE(out.failure, std::nullopt);
+    QVERIFY2(out.hits == expected, qPrintable(describe(out.hits)));
+    QCOMPARE(out.total, int(expected.size()));
 }
 
 // Far more hits than the window's fixed table ever held: all are reported,

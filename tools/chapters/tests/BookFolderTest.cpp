@@ -1,12 +1,11 @@
 // A publisher's own book: the builder run as the build runs it, on
 // folders made here.
+#include "platform/base/tests/TestSupport.h"
 #include "tools/chapters/tests/EditionFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,28 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "kitab-book-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 void writeFile(const fs::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -54,7 +31,13 @@ struct BuilderRun {
     std::string errors;
 };
 
-BuilderRun runBuilder(const fs::path& book, const fs::path& out, const fs::path& errorsFile)
+// The child's exit code when it could not become an ordinary user.
+constexpr int cannotDropRoot = 125;
+
+// Runs the builder as the build does, its errors into errorsFile. As an
+// ordinary user, when ordinaryUser, even where the test runs as root, so
+// that file modes bind it.
+BuilderRun runBuilder(const fs::path& book, const fs::path& out, const fs::path& errorsFile, bool ordinaryUser)
 {
     const std::string builder = KITAB_CHAPTERS_BUILDER;
     const std::string resources = KITAB_RESOURCES_DIR;
@@ -64,20 +47,29 @@ BuilderRun runBuilder(const fs::path& book, const fs::path& out, const fs::path&
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, builder.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
     BuilderRun run;
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = testsupport::runInChild([&] {
+        const int errors = open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errors < 0 || dup2(errors, 2) < 0)
+            return 127;
+        if (ordinaryUser && !testsupport::dropRoot())
+            return cannotDropRoot;
+        execve(builder.c_str(), argv.data(), environ);
+        return 127;
+    });
     run.errors = readAll(errorsFile);
     return run;
+}
+
+// Hands a folder and all in it to the user a root test drops to.
+void giveToOrdinaryUser(const fs::path& folder)
+{
+    if (geteuid() != 0)
+        return;
+    ASSERT_EQ(lchown(folder.c_str(), testsupport::unprivilegedId, testsupport::unprivilegedId), 0) << folder;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        ASSERT_EQ(lchown(entry.path().c_str(), testsupport::unprivilegedId, testsupport::unprivilegedId), 0)
+            << entry.path();
 }
 
 // A publisher's chapter need not be 7-bit ASCII.
@@ -101,9 +93,12 @@ protected:
     }
     fs::path book() const { return dir_.path() / "book"; }
     fs::path out() const { return dir_.path() / "edition"; }
-    BuilderRun build() const { return runBuilder(book(), out(), dir_.path() / "errors.txt"); }
+    BuilderRun build(bool ordinaryUser = false) const
+    {
+        return runBuilder(book(), out(), dir_.path() / "errors.txt", ordinaryUser);
+    }
 
-    TempDir dir_;
+    testsupport::ScratchDir dir_;
 };
 
 TEST_F(BookFolder, ChaptersAreCompressedAndPagesStoredAsTheyAre)
@@ -172,12 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Root reads every file: the builder runs as an ordinary user.
 TEST_F(BookFolder, UnreadableChapterIsNamed)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    ASSERT_NO_FATAL_FAILURE(giveToOrdinaryUser(dir_.path()));
     fs::permissions(book() / "trial4.rtf", fs::perms::none);
-    const BuilderRun run = build();
+    const BuilderRun run = build(true);
+    if (run.exitCode == cannotDropRoot)
+        GTEST_SKIP() << "this root cannot become an ordinary user (no user ids but its own)";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find((book() / "trial4.rtf").string()), std::string::npos) << run.errors;
 }

@@ -54,6 +54,8 @@ TEST(Cp1256, RejectsMalformedUtf8AndCharactersItLacks)
     EXPECT_THROW(decodeUtf8("\xD8", "x"), platform::Failure);
     EXPECT_THROW(decodeUtf8("\xD8\x41", "x"), platform::Failure);
     EXPECT_THROW(decodeUtf8("\xFF", "x"), platform::Failure);
+    EXPECT_THROW(decodeUtf8("\xC0\xAF", "x"), platform::Failure);     // overlong '/'
+    EXPECT_THROW(decodeUtf8("\xED\xA0\x80", "x"), platform::Failure); // a surrogate
     EXPECT_THROW(toCp1256("\xD7\x90", "x"), platform::Failure); // Hebrew alef
     EXPECT_EQ(toCp1256("\xD8\xA7\xD9\x84", "x"), "\xC7\xE1");
 }

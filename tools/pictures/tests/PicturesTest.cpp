@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -198,11 +200,18 @@ TEST_P(PictureSize, DecodesAtExactlyItsSize)
         ASSERT_TRUE(icon.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"));
         EXPECT_EQ(icon.width(), c.size.width);
         EXPECT_EQ(icon.height(), c.size.height);
-        EXPECT_FALSE(icon.hasAlphaChannel());
-        // IHDR: bit depth 8, colour type 2 (RGB), so 24 bits per pixel.
+        // IHDR: bit depth 8, colour type 2 (RGB) for a publisher's own, 6
+        // (RGBA) for the painted one, whose tile has clear corners.
         ASSERT_GT(bytes.size(), 26u);
         EXPECT_EQ(bytes[24], 8);
-        EXPECT_EQ(bytes[25], 2);
+        if (fromPublisher(*c.picture)) {
+            EXPECT_EQ(bytes[25], 2);
+            return;
+        }
+        EXPECT_EQ(bytes[25], 6);
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(icon.width() - 1, icon.height() - 1)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(icon.width() / 2, icon.height() / 2)), 255);
         return;
     }
     const platform::RgbImage image = platform::decodeJpeg(bytes);
@@ -287,6 +296,39 @@ std::vector<const Picture*> windowPictures()
 
 INSTANTIATE_TEST_SUITE_P(Edition, WindowPicture, testing::ValuesIn(windowPictures()),
                          [](const auto& info) { return std::string(info.param->name); });
+
+// The scalable icon is the raster icons' drawing: rendered at 256 pixels it
+// matches the painted 256 x 256 icon to within the smoothing of the edges.
+TEST(ScalableIcon, IsTheDrawingOfTheRasterIcons)
+{
+    const std::vector<unsigned char> svg = readEntry("icon.svg");
+    if (fromPublisher(layouts::icon)) {
+        EXPECT_TRUE(svg.empty()) << "the painted drawing beside a publisher's own icon";
+        return;
+    }
+    QSvgRenderer renderer(QByteArray(reinterpret_cast<const char*>(svg.data()), static_cast<qsizetype>(svg.size())));
+    ASSERT_TRUE(renderer.isValid());
+    const std::vector<unsigned char> png = readEntry("ICON.MAINICON256");
+    QImage raster;
+    ASSERT_TRUE(raster.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"));
+    raster = raster.convertToFormat(QImage::Format_ARGB32);
+    QImage drawn(raster.size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+    painter.end();
+
+    double difference = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y);
+            const QRgb b = raster.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+                + std::abs(qAlpha(a) - qAlpha(b));
+        }
+    EXPECT_LT(difference / (4.0 * drawn.width() * drawn.height()), 2.0);
+    EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0);
+}
 
 // --- painted buttons under the hot-spots ---------------------------------
 

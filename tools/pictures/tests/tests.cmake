@@ -2,7 +2,7 @@
 # run the built tool on a publisher's folders.
 kitab_test(kitab_pictures_tests GTEST
   SOURCES tests/PicturesTest.cpp tests/PublisherTest.cpp
-  LIBS kitab_layouts kitab_base Qt6::Gui)
+  LIBS kitab_layouts kitab_base Qt6::Gui Qt6::Svg)
 target_compile_definitions(kitab_pictures_tests PRIVATE
   KITAB_EDITION_DIR="${KITAB_EDITION_DIR}"
   KITAB_BOOK_DIR="${KITAB_BOOK_DIR}"

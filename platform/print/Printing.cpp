@@ -1,9 +1,8 @@
-#include "platform/richtext/Printing.h"
+#include "platform/print/Printing.h"
 
 #include "platform/base/Failure.h"
 #include "platform/richtext/DocumentBuilder.h"
-#include "platform/richtext/PrintSystem.h"
-#include "platform/richtext/RichView.h"
+#include "platform/print/PrintSystem.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -12,7 +12,15 @@ class QPrinter;
 
 namespace richtext {
 
-struct PageRect;
+// Page rectangle in printer pixels, read as 600-dpi pixels.
+struct PageRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool operator==(const PageRect&) const = default;
+};
 
 // The page rectangle, given in 600-dpi pixels whatever the printer's
 // resolution, in twips, with integer division, so that every printer gets

@@ -1,7 +1,7 @@
 // Printing: through Qt's printer into PDF files, read back with pdftotext.
 
 #include "platform/base/Failure.h"
-#include "platform/richtext/Printing.h"
+#include "platform/print/Printing.h"
 #include "platform/richtext/RichView.h"
 #include "platform/richtext/tests/view_fixtures.h"
 

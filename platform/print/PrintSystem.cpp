@@ -1,4 +1,4 @@
-#include "platform/richtext/PrintSystem.h"
+#include "platform/print/PrintSystem.h"
 
 #include <QPrinter>
 

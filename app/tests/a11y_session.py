@@ -42,7 +42,7 @@ def need(*programs):
 
 class Desktop:
     def __init__(self, with_accessibility=True):
-        need("Xvfb", "openbox", "xdotool", "dbus-daemon")
+        need("Xvfb", "openbox", "xdotool", "xprop", "dbus-daemon")
         if with_accessibility:
             need(BUS_LAUNCHER)
         self.dir = tempfile.mkdtemp(prefix="kitab-a11y-")
@@ -106,6 +106,20 @@ class Desktop:
             self.idle()
         if typing.returncode != 0:
             raise RuntimeError("xdotool failed")
+
+    def window_states(self, pid):
+        """The window manager's state of each of the process's windows that
+        has one: "Normal" or "Iconic"."""
+        found = subprocess.run(["xdotool", "search", "--pid", str(pid)], env=self.env,
+                               capture_output=True, text=True).stdout.split()
+        states = []
+        for window in found:
+            prop = subprocess.run(["xprop", "-id", window, "WM_STATE"], env=self.env,
+                                  capture_output=True, text=True).stdout
+            for state in ("Normal", "Iconic"):
+                if "window state: " + state in prop:
+                    states.append(state)
+        return states
 
     @staticmethod
     def idle():

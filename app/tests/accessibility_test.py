@@ -386,7 +386,12 @@ def keyboard_scenario(desktop, program):
         wait(lambda: program.windows() and all(w.name.startswith(MENU) for w in program.windows()),
              "the viewer to close")
 
+    # Minimised with the icon, back with the window manager's own key.
     menu = program.window(MENU)
+    press_by_key(desktop, menu, "تصغير")
+    wait(lambda: desktop.window_states(program.process.pid) == ["Iconic"], "the menu to be minimised")
+    key("alt+Tab")
+    wait(lambda: desktop.window_states(program.process.pid) == ["Normal"], "Alt+Tab to bring the menu back")
     press_by_key(desktop, menu, "خروج", back=True)
     program.exits()
 

@@ -4,12 +4,12 @@
 // Qt finishes after the first paint.
 
 #include "app/forms.h"
+#include "bench/FormsMain.h"
 #include "book/book.h"
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTest>
 
@@ -40,7 +40,10 @@ void BM_ClickToLaidOutChapter(benchmark::State& state)
         clickEntry(1);
         bookf->RichEdit1->viewport()->repaint();
         firstPaint += milliseconds(std::chrono::steady_clock::now() - start);
-        // Asking for the document's size lays out what is left.
+        // The rest of the chapter is built while the view waits for input;
+        // asking for the document's size then lays out what is left.
+        while (!bookf->RichEdit1->isComplete())
+            QCoreApplication::processEvents();
         benchmark::DoNotOptimize(bookf->RichEdit1->document()->documentLayout()->documentSize());
         state.PauseTiming();
         characters = bookf->RichEdit1->textLength();
@@ -56,14 +59,5 @@ BENCHMARK(BM_ClickToLaidOutChapter)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::Application app(argc, argv);
-    createForms(app, platform::programModule());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithForms(argc, argv, platform::programModule());
 }

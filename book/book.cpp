@@ -42,7 +42,7 @@ Tbookf::Tbookf(const platform::ResourceModule& module)
     setKeyPreview(true);
 
     ListBox1->setItemHeight(13);
-    for (const auto title : content::chapterTitles())
+    for (const auto title : content::chapterTitles(module))
         ListBox1->add(title);
     ListBox1->onClick = [this] { ListBox1Click(); };
 

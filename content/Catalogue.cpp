@@ -1,5 +1,8 @@
 #include "content/Catalogue.h"
 
+#include "platform/base/Failure.h"
+#include "platform/base/Resources.h"
+
 #include <array>
 #include <stdexcept>
 
@@ -7,7 +10,7 @@ namespace content {
 
 namespace {
 
-constexpr std::array<std::string_view, chapterCount> titles{
+constexpr Titles titles{
     "مقدمة",
     "تفسير سورة الحجرات",
     "تفسير سورة ق",
@@ -20,7 +23,29 @@ constexpr std::array<std::string_view, chapterCount> titles{
     "تفسير سورة الحديد",
 };
 
+// Only a build gone wrong leaves titles that are not ten lines.
+constexpr std::string_view damagedTitles = "Resource %s is damaged";
+
 } // namespace
+
+Titles chapterTitles(const platform::ResourceModule& edition)
+{
+    const platform::ResourceEntry* entry = edition.lookup(titlesName, titlesType);
+    if (!entry || entry->size == 0)
+        return titles;
+    std::string_view blob(reinterpret_cast<const char*>(entry->data), entry->size);
+    Titles given;
+    for (std::string_view& title : given) {
+        const std::size_t end = blob.find('\n');
+        if (end == std::string_view::npos)
+            throw platform::Failure::format(damagedTitles, titlesName);
+        title = blob.substr(0, end);
+        blob.remove_prefix(end + 1);
+    }
+    if (!blob.empty())
+        throw platform::Failure::format(damagedTitles, titlesName);
+    return given;
+}
 
 std::span<const std::string_view> chapterTitles() noexcept
 {

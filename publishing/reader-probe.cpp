@@ -1,5 +1,6 @@
-// Chooses each chapter in the reader's list as a user would and prints what
-// the reader then shows: "== chapter N", the chapter's text, UTF-8.
+// Prints the reader's chapter list ("== titles", one entry a line), then
+// chooses each chapter in it as a user would and prints what the reader
+// then shows: "== chapter N", the chapter's text, UTF-8.
 //   QT_QPA_PLATFORM=offscreen kitab-reader-probe
 #include "app/forms.h"
 #include "book/book.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
     createForms(app, platform::programModule());
     bookf->show();
     platform::ListBox* list = bookf->ListBox1;
+    std::printf("== titles\n");
+    for (int entry = 0; entry < list->count(); ++entry)
+        std::printf("%s\n", list->itemText(entry).c_str());
     for (int entry = 0; entry < list->count(); ++entry) {
         list->scrollToItem(list->item(entry));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(entry)).center());

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The worked example of docs/publishing.md: turns the example book's plain
 # texts into Writer documents, exports them with LibreOffice (chapters as RTF,
-# pages as HTML recoded to windows-1256), builds kitab around that folder in
-# a build folder of its own and checks that the program carries the book.
+# pages as HTML recoded to windows-1256), adds the book's chapter titles,
+# builds kitab around that folder in a build folder of its own and checks
+# that the program carries the book, and that a change to the folder builds
+# it again.
 #   scripts/publisher-example.sh [OUT_DIR]      (default build/publisher-example)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,6 +77,7 @@ for k in 1 2 3; do
     sed 's/charset=utf-8/charset=windows-1256/I' >"$book/first$k.htm"
   grep -q 'charset=windows-1256' "$book/first$k.htm" || { echo "FAIL: first$k.htm declares no windows-1256"; exit 1; }
 done
+cp "$sources/titles.txt" "$book/titles.txt"
 ls -l "$book"
 
 echo "== publisher's example: build kitab around the book"
@@ -92,15 +95,38 @@ for k in 1 2 3; do
   cmp -s "$build/edition/HTM.FIRST$k" "$book/first$k.htm" || fail "page $k is not the exported first$k.htm"
 done
 
-# What the reader shows for each chapter is the text it was written from.
-for n in $(seq 10); do
-  echo "== chapter $n"
-  cat "$sources/trial$n.txt"
-done >"$out/expected.txt"
+# The reader lists the book's own titles and shows for each chapter the
+# text it was written from.
 runtime=$(mktemp -d)
-XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen timeout 60 "$build/publishing/kitab-reader-probe" \
-  >"$out/reader.txt" 2>"$out/reader.log" || fail "the reader probe failed: $(cat "$out/reader.log")"
-diff -u "$out/expected.txt" "$out/reader.txt" || fail "the reader does not show the book's text"
+probe() { # TITLES_FILE
+  { echo "== titles"; cat "$1"; for n in $(seq 10); do echo "== chapter $n"; cat "$sources/trial$n.txt"; done; } >"$out/expected.txt"
+  XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen timeout 60 "$build/publishing/kitab-reader-probe" \
+    >"$out/reader.txt" 2>"$out/reader.log" || fail "the reader probe failed: $(cat "$out/reader.log")"
+  diff -u "$out/expected.txt" "$out/reader.txt" || fail "the reader does not show the book's titles and text"
+}
+probe "$sources/titles.txt"
+
+# A changed title, and a file added to the folder or taken from it, build
+# the edition again at the next build: without titles.txt it carries no
+# titles, and the program shows its own.
+rebuild() { cmake --build "$build" -j "$(nproc)" --target kitab kitab-reader-probe >"$out/rebuild.log" 2>&1 || fail "rebuild: $(cat "$out/rebuild.log")"; }
+sed '3s/.*/الفصل الثاني: الشجر والثمر/' "$sources/titles.txt" >"$book/titles.txt"
+rebuild
+cmp -s "$build/edition/TXT.TITLES" "$book/titles.txt" || fail "a changed titles.txt did not rebuild the edition"
+probe "$book/titles.txt"
+stamp() { stat -c %.9Y "$build/edition/RTF.TRIAL1"; }
+before=$(stamp)
+# Added as an archive or a copy keeping times brings it: older than the edition.
+echo "notes of the publisher's own" >"$book/notes.txt"
+touch -d '2 days ago' "$book/notes.txt"
+rebuild
+[ "$(stamp)" != "$before" ] || fail "a file added to the book folder did not rebuild the edition"
+rm "$book/notes.txt" "$book/titles.txt"
+rebuild
+[ ! -s "$build/edition/TXT.TITLES" ] || fail "taking titles.txt away did not rebuild the edition"
+cp "$sources/titles.txt" "$book/titles.txt"
+rebuild
+probe "$sources/titles.txt"
 
 # The program itself starts with that book and ends cleanly when told to.
 XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen timeout --preserve-status -s TERM 2 "$build/app/kitab" ||

@@ -24,13 +24,19 @@ packages=(
   # fonts for the documents' Windows font names, and two more Arabic faces
   "${font_packages[@]}" fonts-sil-scheherazade fonts-kacst
   fontconfig
+  # Qt's own texts (context menus, standard buttons) in the user's language
+  qt6-translations-l10n
   # looking at the windows without a display
   xvfb xauth x11-utils xdotool imagemagick
   # installing and packaging: the desktop entry's and metainfo's validators,
   # the Debian package's build and its checks, the manual page's reader
   desktop-file-utils appstream dpkg-dev file debhelper devscripts lintian man-db
-  # a window manager for the tests of stacking, focus and the taskbar
-  openbox
+  # window managers for the tests of stacking, focus and the taskbar, as
+  # the common desktops have them
+  openbox kwin-x11 mutter
+  # a Wayland session for the tests: a compositor with XWayland, and Qt's
+  # Wayland platform for running natively there
+  weston xwayland qt6-wayland
   # a screen reader's view of the windows: private session and
   # accessibility buses, and the reader's library
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0

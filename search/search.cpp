@@ -88,7 +88,7 @@ void Tsearchf::FormKeyDown(int key, Qt::KeyboardModifiers)
 void Tsearchf::RunSearch()
 {
     const std::string query = Edit1->text();
-    const auto titles = content::chapterTitles();
+    const auto titles = content::chapterTitles(module_);
     for (std::size_t i = 0; i < chapter_titles.size(); ++i)
         chapter_titles[i] = std::string(titles[i]);
     ListBox1->clear();

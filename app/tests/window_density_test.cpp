@@ -54,6 +54,17 @@ class WindowDensity : public QObject {
     Q_OBJECT
 
 private slots:
+    // Start-up decodes no picture: each window's waits for its first
+    // showing (the title picture's first).
+    void noPictureDecodedBeforeItsWindowShows_data() { testsupport::addWindowRows(); }
+
+    void noPictureDecodedBeforeItsWindowShows()
+    {
+        QFETCH(platform::Form*, form);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->decodedPictures(), 0);
+    }
+
     void windowDrawsThePictureOfItsScreensDensity_data() { testsupport::addWindowRows(); }
 
     void windowDrawsThePictureOfItsScreensDensity()
@@ -83,6 +94,8 @@ private slots:
                     differing += shot.pixel(x, y) != picture.pixel(x, y);
         }
         QCOMPARE(differing, 0);
+        // The pictures of other densities stay undecoded.
+        QCOMPARE(form->decodedPictures(), 1);
 
         // The hot-spots stand where the table puts them, in window pixels, so
         // over the buttons that the picture of this density paints at their

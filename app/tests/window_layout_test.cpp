@@ -49,6 +49,14 @@ class WindowLayout : public QObject {
     Q_OBJECT
 
 private slots:
+    // Under an Arabic locale Qt's translation turns the application right
+    // to left: the windows stand as they do under any other.
+    void initTestCase()
+    {
+        if (QLocale::system().language() == QLocale::Arabic)
+            QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    }
+
     void windowStandsAsItsTableSays_data() { testsupport::addWindowRows(); }
 
     void windowStandsAsItsTableSays()

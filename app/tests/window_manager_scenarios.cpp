@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "Processes.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -32,11 +34,43 @@ const QSize searchSize(640, 251);
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
+// The window manager the scenarios run under, KITAB_WINDOW_MANAGER by name
+// (openbox unless named), and how it is started on a display of its own.
+// Managers differ in what they let a client say of itself: some take the
+// modal state only from a window not yet mapped, some keep every window's
+// left edge on the screen.
+struct WindowManager {
+    const char* name;
+    QStringList arguments;
+    bool keepsModalStateOfMappedWindows = true;
+    bool letsWindowsStandOffTheLeftEdge = true;
+};
+
+const WindowManager windowManagers[] = {
+    {"openbox", {"--sm-disable"}},
+    {"kwin_x11", {}, false, false},
+    {"mutter", {"--x11", "--sm-disable"}, false},
+    {"xfwm4", {"--compositor=off", "--sm-client-disable"}},
+    {"i3", {}},
+};
+
+const WindowManager* chosenWindowManager()
+{
+    const QByteArray name = qgetenv("KITAB_WINDOW_MANAGER");
+    for (const WindowManager& manager : windowManagers) {
+        if (name.isEmpty() || name == manager.name)
+            return &manager;
+    }
+    return nullptr;
+}
+
 // One X client's place as the window manager keeps it.
 struct Client {
     xcb_window_t id = 0;
     QRect geometry;
     bool mapped = false;
+    bool iconic = false; // WM_STATE Iconic: minimised, whether the manager unmaps it or not
+    bool frameKnown = false;
     xcb_window_t transientFor = 0;
     bool skipTaskbar = false;
     bool modal = false;
@@ -58,6 +92,12 @@ struct Screen {
                 return &c;
         return nullptr;
     }
+    // 0 where there is none, which every request about it then fails on.
+    xcb_window_t idOf(QSize size) const
+    {
+        const Client* c = sized(size);
+        return c ? c->id : 0;
+    }
     const Client* byId(xcb_window_t id) const
     {
         for (const Client& c : clients)
@@ -69,7 +109,7 @@ struct Screen {
     {
         std::vector<const Client*> out;
         for (const Client& c : clients)
-            if (c.mapped)
+            if (c.mapped && !c.iconic)
                 out.push_back(&c);
         return out;
     }
@@ -84,8 +124,9 @@ struct Screen {
             return false;
         for (std::size_t i = 0; i < clients.size(); ++i) {
             const Client &a = clients[i], &b = o.clients[i];
-            if (a.id != b.id || a.mapped != b.mapped || a.geometry != b.geometry || a.transientFor != b.transientFor
-                || a.skipTaskbar != b.skipTaskbar || a.modal != b.modal || a.frameTop != b.frameTop)
+            if (a.id != b.id || a.mapped != b.mapped || a.iconic != b.iconic || a.geometry != b.geometry
+                || a.transientFor != b.transientFor || a.skipTaskbar != b.skipTaskbar || a.modal != b.modal
+                || a.frameTop != b.frameTop)
                 return false;
         }
         return true;
@@ -114,7 +155,9 @@ struct Screen {
         for (const Client& c : clients) {
             QStringList roles;
             if (!c.mapped)
-                roles << "hidden";
+                roles << "unmapped";
+            if (c.iconic)
+                roles << "minimised";
             if (c.transientFor)
                 roles << "over " + name(c.transientFor);
             if (!c.skipTaskbar)
@@ -143,6 +186,25 @@ public:
 
     bool hasWindowManager() { return !values(root_, "_NET_SUPPORTING_WM_CHECK").empty(); }
 
+    // Takes a feature from the list the manager offers, as a manager that
+    // lacks it would offer; gives it back when the scope ends.
+    class Withheld {
+    public:
+        Withheld(XConnection& x, const char* feature) : x_(x), supported_(x.values(x.root_, "_NET_SUPPORTED"))
+        {
+            std::vector<quint32> less = supported_;
+            std::erase(less, x.atom(feature));
+            x.setSupported(less);
+        }
+        ~Withheld() { x_.setSupported(supported_); }
+        Withheld(const Withheld&) = delete;
+        Withheld& operator=(const Withheld&) = delete;
+
+    private:
+        XConnection& x_;
+        std::vector<quint32> supported_;
+    };
+
     Screen screen(quint32 pid)
     {
         Screen now;
@@ -159,7 +221,7 @@ public:
     // What a taskbar's close button sends.
     void askToClose(xcb_window_t window)
     {
-        xcb_client_message_event_t message {};
+        xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = window;
@@ -171,18 +233,26 @@ public:
     }
 
 private:
+    void setSupported(const std::vector<quint32>& features)
+    {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32,
+                            std::uint32_t(features.size()), features.data());
+        xcb_flush(c_);
+    }
+
     xcb_atom_t atom(const char* name)
     {
         const Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr), &std::free);
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr),
+            &std::free);
         return reply ? reply->atom : 0;
     }
 
     std::vector<quint32> values(xcb_window_t window, const char* property)
     {
         const Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-                                   nullptr),
+            xcb_get_property_reply(
+                c_, xcb_get_property(c_, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
             &std::free);
         if (!reply || reply->format != 32)
             return {};
@@ -205,6 +275,8 @@ private:
         const Reply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, id), nullptr), &std::free);
         c.mapped = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        const auto state = values(id, "WM_STATE");
+        c.iconic = !state.empty() && state.front() == 3;
         const auto over = values(id, "WM_TRANSIENT_FOR");
         c.transientFor = over.empty() ? 0 : over.front();
         for (quint32 state : values(id, "_NET_WM_STATE")) {
@@ -212,6 +284,7 @@ private:
             c.modal |= state == atom("_NET_WM_STATE_MODAL");
         }
         const auto frame = values(id, "_NET_FRAME_EXTENTS");
+        c.frameKnown = frame.size() == 4;
         if (frame.size() == 4) {
             c.frameLeft = int(frame[0]);
             c.frameRight = int(frame[1]);
@@ -225,49 +298,6 @@ private:
     xcb_window_t root_ = 0;
 };
 
-// A child process that is stopped, whatever happens, when its owner goes.
-class Child {
-public:
-    Child() = default;
-    ~Child() { stop(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    QProcess& process() { return process_; }
-
-    void stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess process_;
-};
-
-QString tool(const char* name)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-// Polls until the condition holds; a loaded machine may take its time.
-template <class Condition>
-bool waitFor(Condition condition, int ms = 15000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 } // namespace
 
 class WindowManagerScenarios : public QObject {
@@ -275,7 +305,8 @@ class WindowManagerScenarios : public QObject {
 
     QTemporaryDir home_;
     Child xvfb_;
-    Child openbox_;
+    const WindowManager* manager_ = nullptr;
+    Child managerProcess_;
     QByteArray display_;
     std::unique_ptr<XConnection> x_;
     Child program_;
@@ -347,12 +378,15 @@ class WindowManagerScenarios : public QObject {
     static bool shownSized(const Screen& s, QSize size)
     {
         const Client* c = s.sized(size);
-        return c && c->mapped;
+        return c && c->mapped && !c->iconic;
     }
 
-    void startProgram()
+    void startProgram(const QString& variable = {}, const QString& value = {})
     {
-        program_.process().setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        if (!variable.isEmpty())
+            env.insert(variable, value);
+        program_.process().setProcessEnvironment(env);
         program_.process().setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program_.process().start(QStringLiteral(KITAB_PROGRAM), QStringList());
         QVERIFY(program_.process().waitForStarted(15000));
@@ -365,12 +399,38 @@ class WindowManagerScenarios : public QObject {
         Screen s = awaitScreen([](const Screen& s) { return shownSized(s, titleSize); }, "the title", false);
         if (!s.sized(titleSize))
             return {};
-        clickAt(s.sized(titleSize)->id, QPoint(275, 150));
+        clickAt(s.idOf(titleSize), QPoint(275, 150));
         s = awaitScreen([](const Screen& s) { return shownSized(s, menuSize); }, "the menu", false);
         if (!s.sized(menuSize))
             return {};
-        clickAt(s.sized(menuSize)->id, at);
-        return awaitScreen([size](const Screen& s) { return shownSized(s, size) && s.active == s.sized(size)->id; }, what);
+        clickAt(s.idOf(menuSize), at);
+        return awaitScreen([size](const Screen& s) { return shownSized(s, size) && s.active == s.idOf(size); }, what);
+    }
+
+    // Empty, or where the frame of the client stands instead of the middle.
+    static QString offCentre(const Client& c)
+    {
+        const QRect frame = c.frame();
+        if (qAbs(frame.center().x() - (screenWidth - 1) / 2) <= 1
+            && qAbs(frame.center().y() - (screenHeight - 1) / 2) <= 1)
+            return {};
+        return QStringLiteral("frame %1x%2 at %3,%4, not centred")
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(frame.x())
+            .arg(frame.y());
+    }
+
+    // The message over the window below it, with the focus, its frame known
+    // (or none given) and centred.
+    Screen awaitCentredMessage()
+    {
+        const Screen s =
+            awaitScreen([](const Screen& s) { return s.shown().size() == 4 && s.top()->frameKnown; }, "the message");
+        if (s.shown().size() == 4)
+            return s;
+        // What was seen when the frame never came.
+        return awaitScreen([](const Screen& s) { return s.shown().size() == 4; }, "the message, without a frame");
     }
 
     // The contents hot-spot: the reader over the menu.
@@ -378,8 +438,9 @@ class WindowManagerScenarios : public QObject {
 
     // The reader over the menu over the title, the reader focused, the
     // title alone in the taskbar: empty, or what is wrong.
-    static QString readerInFront(const Screen& s)
+    QString readerInFront(const Screen& s) const
     {
+        const bool modalKept = manager_->keepsModalStateOfMappedWindows;
         const Client* title = s.sized(titleSize);
         const Client* menu = s.sized(menuSize);
         const Client* reader = s.sized(readerSize);
@@ -391,8 +452,10 @@ class WindowManagerScenarios : public QObject {
             wrong << "not stacked title < menu < reader";
         if (s.active != reader->id)
             wrong << "the reader has not the focus";
-        if (reader->transientFor != menu->id || !reader->modal || menu->transientFor != title->id || !menu->modal)
-            wrong << "not each over the one below, modally";
+        if (reader->transientFor != menu->id || menu->transientFor != title->id)
+            wrong << "not each over the one below";
+        if (modalKept && (!reader->modal || !menu->modal))
+            wrong << "not modal";
         if (title->skipTaskbar || !menu->skipTaskbar || !reader->skipTaskbar)
             wrong << "not the title alone in the taskbar";
         return wrong.join("; ");
@@ -414,21 +477,24 @@ class WindowManagerScenarios : public QObject {
     // Double-clicks the first line of the results.
     void openFirstHit(const Screen& s)
     {
-        xdotool({"mousemove", "--sync", "--window", QString::number(s.sized(searchSize)->id), "320", "81", "click",
+        xdotool({"mousemove", "--sync", "--window", QString::number(s.idOf(searchSize)), "320", "81", "click",
                  "--repeat", "2", "--delay", "80", "1"});
     }
 
 private slots:
     void initTestCase()
     {
-        for (const char* needed : {"Xvfb", "openbox", "xdotool"}) {
+        manager_ = chosenWindowManager();
+        QVERIFY2(manager_, "KITAB_WINDOW_MANAGER names no window manager of the scenarios");
+        for (const char* needed : {"Xvfb", manager_->name, "xdotool"}) {
             if (tool(needed).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("%1 is missing; scripts/setup-debian.sh installs it").arg(needed)));
         }
         QVERIFY(home_.isValid());
         // Xvfb takes the first free display and says which on its output.
-        xvfb_.process().start(tool("Xvfb"), {"-displayfd", "1", "-screen", "0",
-                                            QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight), "-nolisten", "tcp"});
+        xvfb_.process().start(tool("Xvfb"),
+                              {"-displayfd", "1", "-screen", "0",
+                               QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight), "-nolisten", "tcp"});
         QVERIFY2(waitFor([this] {
                      xvfb_.process().waitForReadyRead(50);
                      return xvfb_.process().canReadLine() || xvfb_.process().state() == QProcess::NotRunning;
@@ -440,10 +506,14 @@ private slots:
         x_ = std::make_unique<XConnection>(display_);
         QVERIFY2(x_->ok(), "cannot connect to Xvfb");
 
-        openbox_.process().setProcessEnvironment(environment());
-        openbox_.process().setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        openbox_.process().start(tool("openbox"), {"--sm-disable"});
-        QVERIFY2(waitFor([this] { return x_->hasWindowManager(); }), "openbox did not take the display");
+        QProcessEnvironment managerEnvironment = environment();
+        managerEnvironment.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("N"));
+        managerProcess_.process().setProcessEnvironment(managerEnvironment);
+        managerProcess_.process().setProcessChannelMode(QProcess::MergedChannels);
+        managerProcess_.process().setStandardOutputFile(QProcess::nullDevice());
+        managerProcess_.process().start(tool(manager_->name), manager_->arguments);
+        QVERIFY2(waitFor([this] { return x_->hasWindowManager(); }, 60000),
+                 qPrintable(QStringLiteral("%1 did not take the display").arg(manager_->name)));
     }
 
     void cleanup() { program_.stop(); }
@@ -451,7 +521,7 @@ private slots:
     void cleanupTestCase()
     {
         x_.reset();
-        openbox_.stop();
+        managerProcess_.stop();
         xvfb_.stop();
     }
 
@@ -467,9 +537,10 @@ private slots:
         QVERIFY2(readerInFront(s).isEmpty(), qPrintable("after Alt+Tab: " + readerInFront(s) + "; " + s.describe()));
 
         // A pager or taskbar asks for the disabled menu.
-        xdotool({"windowactivate", QString::number(s.sized(menuSize)->id)});
+        xdotool({"windowactivate", QString::number(s.idOf(menuSize))});
         s = settled();
-        QVERIFY2(readerInFront(s).isEmpty(), qPrintable("after activating the menu: " + readerInFront(s) + "; " + s.describe()));
+        QVERIFY2(readerInFront(s).isEmpty(),
+                 qPrintable("after activating the menu: " + readerInFront(s) + "; " + s.describe()));
     }
 
     void restoringBringsBackTheStackAndTheFocus_data()
@@ -486,11 +557,11 @@ private slots:
         startProgram();
         Screen s = openReader();
         QVERIFY(s.sized(readerSize));
-        clickAt(s.sized(readerSize)->id, QPoint(743, 18)); // the minimise hot-spot
+        clickAt(s.idOf(readerSize), QPoint(743, 18)); // the minimise hot-spot
         s = awaitScreen([](const Screen& s) { return s.clients.size() == 3 && s.shown().empty(); }, "all minimised");
         QVERIFY2(s.clients.size() == 3, qPrintable(s.describe()));
 
-        xdotool({"windowactivate", QString::number(s.sized(through)->id)});
+        xdotool({"windowactivate", QString::number(s.idOf(through))});
         s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "all restored");
         QVERIFY2(readerInFront(s).isEmpty(), qPrintable(readerInFront(s) + "; " + s.describe()));
     }
@@ -500,12 +571,13 @@ private slots:
         startProgram();
         Screen s = openReader();
         QVERIFY(s.sized(menuSize));
-        x_->askToClose(s.sized(menuSize)->id);
-        x_->askToClose(s.sized(titleSize)->id);
+        x_->askToClose(s.idOf(menuSize));
+        x_->askToClose(s.idOf(titleSize));
         s = settled();
-        QVERIFY2(readerInFront(s).isEmpty(), qPrintable("after close requests: " + readerInFront(s) + "; " + s.describe()));
+        QVERIFY2(readerInFront(s).isEmpty(),
+                 qPrintable("after close requests: " + readerInFront(s) + "; " + s.describe()));
 
-        clickAt(s.sized(readerSize)->id, QPoint(777, 18)); // the close hot-spot
+        clickAt(s.idOf(readerSize), QPoint(777, 18)); // the close hot-spot
         s = awaitScreen([](const Screen& s) { return !shownSized(s, readerSize); }, "the reader closed");
         const Client* menu = s.sized(menuSize);
         QVERIFY2(menu && menu->mapped && s.top() == menu && s.active == menu->id,
@@ -513,26 +585,87 @@ private slots:
         QCOMPARE(program_.process().state(), QProcess::Running);
     }
 
+    // The frame may be known before the box is first shown, from a request
+    // to the manager, or only once it is shown.
+    void noMatchMessageIsCentredOverTheReader_data()
+    {
+        QTest::addColumn<bool>("frameAskedFirst");
+        QTest::newRow("frame asked before the first show") << true;
+        QTest::newRow("frame known only once shown") << false;
+    }
+
     void noMatchMessageIsCentredOverTheReader()
     {
+        QFETCH(bool, frameAskedFirst);
+        std::optional<XConnection::Withheld> withheld;
+        if (!frameAskedFirst)
+            withheld.emplace(*x_, "_NET_REQUEST_FRAME_EXTENTS");
         startProgram();
         Screen s = openReader();
-        QVERIFY(s.sized(readerSize));
-        const xcb_window_t reader = s.sized(readerSize)->id;
+        QVERIFY2(s.sized(readerSize), qPrintable(s.describe()));
+        const xcb_window_t reader = s.idOf(readerSize);
         xdotool({"key", "Return"}); // an empty search box finds nothing
-        s = awaitScreen([](const Screen& s) { return s.shown().size() == 4 && s.top()->frameTop > 0; }, "the message");
+        s = awaitCentredMessage();
         QVERIFY2(s.shown().size() == 4, qPrintable(s.describe()));
         const Client* box = s.top();
         QCOMPARE(box->transientFor, reader);
         QCOMPARE(s.active, box->id);
-        const QPoint centre = box->frame().center();
-        QVERIFY2(qAbs(centre.x() - (screenWidth - 1) / 2) <= 1 && qAbs(centre.y() - (screenHeight - 1) / 2) <= 1,
-                 qPrintable(QStringLiteral("frame %1x%2 at %3,%4")
-                                .arg(box->frame().width()).arg(box->frame().height()).arg(box->frame().x()).arg(box->frame().y())));
+        QVERIFY2(offCentre(*box).isEmpty(), qPrintable(offCentre(*box)));
 
         xdotool({"key", "Return"});
         s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "the message closed");
         QCOMPARE(s.active, reader);
+    }
+
+    // Minimised, brought back by the manager, closed and opened again at a
+    // hit: the reader comes up in front, not minimised, where it stood the
+    // first time.
+    void restoredWindowComesBackNormalAtItsPlace()
+    {
+        startProgram();
+        Screen s = openReader();
+        QVERIFY2(s.sized(readerSize), qPrintable(s.describe()));
+        const QRect first = s.sized(readerSize)->geometry;
+        clickAt(s.idOf(readerSize), QPoint(743, 18)); // the minimise hot-spot
+        s = awaitScreen([](const Screen& s) { return s.clients.size() == 3 && s.shown().empty(); }, "all minimised");
+        xdotool({"windowactivate", QString::number(s.idOf(menuSize))});
+        s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "all restored");
+        QVERIFY2(readerInFront(s).isEmpty(), qPrintable(readerInFront(s) + "; " + s.describe()));
+
+        clickAt(s.idOf(readerSize), QPoint(777, 18)); // the close hot-spot
+        s = awaitScreen([](const Screen& s) { return !shownSized(s, readerSize) && s.active == s.idOf(menuSize); },
+                        "the reader closed");
+        clickAt(s.idOf(menuSize), QPoint(560, 160)); // the search window
+        s = awaitScreen([](const Screen& s) { return shownSized(s, searchSize) && s.active == s.idOf(searchSize); },
+                        "the search window in front");
+        xdotool({"type", "--delay", "30", "hgtwg"});
+        xdotool({"key", "Return"});
+        openFirstHit(settled());
+        s = awaitScreen([](const Screen& s) { return shownSized(s, readerSize) && s.active == s.idOf(readerSize); },
+                        "the reader shown again");
+        QVERIFY2(s.sized(readerSize), qPrintable(s.describe()));
+        QCOMPARE(s.sized(readerSize)->geometry, first);
+    }
+
+    // At twice the density the reader is larger than the screen: its top and
+    // its top-right corner, with the close and minimise hot-spots, stay on it.
+    void tooLargeWindowKeepsItsTopAndHotSpotsOnScreen()
+    {
+        startProgram(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        Screen s = awaitScreen([](const Screen& s) { return shownSized(s, titleSize * 2); }, "the title", false);
+        clickAt(s.idOf(titleSize * 2), QPoint(550, 300));
+        s = awaitScreen([](const Screen& s) { return shownSized(s, menuSize * 2); }, "the menu", false);
+        clickAt(s.idOf(menuSize * 2), QPoint(1120, 160));
+        s = awaitScreen([](const Screen& s) { return shownSized(s, readerSize * 2); }, "the reader");
+        const Client* reader = s.sized(readerSize * 2);
+        QVERIFY2(reader, qPrintable(s.describe()));
+        const QRect at = reader->geometry;
+        const QString where = QStringLiteral("reader at %1,%2").arg(at.x()).arg(at.y());
+        QVERIFY2(at.top() >= 0 && at.top() < 40, qPrintable(where));
+        if (!manager_->letsWindowsStandOffTheLeftEdge)
+            QEXPECT_FAIL("", "this manager moves the window's left edge onto the screen", Abort);
+        for (const QPoint hotSpot : {QPoint(743, 18), QPoint(777, 18)})
+            QVERIFY2(QRect(0, 0, screenWidth, screenHeight).contains(at.topLeft() + hotSpot * 2), qPrintable(where));
     }
 
     // The page viewer, the reader's size, runs over the menu as the reader
@@ -560,22 +693,22 @@ private slots:
         startProgram();
         Screen s = awaitScreen([](const Screen& s) { return shownSized(s, titleSize); }, "the title", false);
         QVERIFY(s.sized(titleSize));
-        clickAt(s.sized(titleSize)->id, QPoint(275, 150));
+        clickAt(s.idOf(titleSize), QPoint(275, 150));
         s = awaitScreen([](const Screen& s) { return shownSized(s, menuSize); }, "the menu", false);
         QVERIFY(s.sized(menuSize));
-        const xcb_window_t menu = s.sized(menuSize)->id;
+        const xcb_window_t menu = s.idOf(menuSize);
         clickAt(menu, QPoint(560, 320)); // about the publisher: page 2
-        s = awaitScreen([](const Screen& s) { return shownSized(s, readerSize) && s.active == s.sized(readerSize)->id; },
+        s = awaitScreen([](const Screen& s) { return shownSized(s, readerSize) && s.active == s.idOf(readerSize); },
                         "the viewer in front");
         QVERIFY2(readerInFront(s).isEmpty(), qPrintable(readerInFront(s) + "; " + s.describe()));
         QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
 
-        const xcb_window_t viewer = s.sized(readerSize)->id;
+        const xcb_window_t viewer = s.idOf(readerSize);
         clickAt(viewer, QPoint(743, 18)); // the minimise icon
         s = awaitScreen([](const Screen& s) { return s.clients.size() == 3 && s.shown().empty(); }, "all minimised");
         QVERIFY2(s.clients.size() == 3, qPrintable(s.describe()));
         QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
-        xdotool({"windowactivate", QString::number(s.sized(titleSize)->id)}); // the taskbar entry
+        xdotool({"windowactivate", QString::number(s.idOf(titleSize))}); // the taskbar entry
         s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "all restored");
         QVERIFY2(readerInFront(s).isEmpty(), qPrintable("restored: " + readerInFront(s) + "; " + s.describe()));
         QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
@@ -595,7 +728,8 @@ private slots:
             [](const Screen& s) { return shownSized(s, menuSize) && !shownSized(s, titleSize); }, "the menu alone");
         const Client* menu = s.sized(menuSize);
         QVERIFY2(menu, qPrintable(s.describe()));
-        QVERIFY2(!menu->transientFor && !menu->skipTaskbar && !menu->modal && s.active == menu->id, qPrintable(s.describe()));
+        QVERIFY2(!menu->transientFor && !menu->skipTaskbar && !menu->modal && s.active == menu->id,
+                 qPrintable(s.describe()));
     }
 
     // A hit opened: the reader over the search window, which stays modal
@@ -607,7 +741,7 @@ private slots:
         Screen s = searchFor("hgtwg");
         QVERIFY2(s.sized(searchSize), qPrintable(s.describe()));
         openFirstHit(s);
-        s = awaitScreen([](const Screen& s) { return shownSized(s, readerSize) && s.active == s.sized(readerSize)->id; },
+        s = awaitScreen([](const Screen& s) { return shownSized(s, readerSize) && s.active == s.idOf(readerSize); },
                         "the reader in front");
         const Client* title = s.sized(titleSize);
         const Client* menu = s.sized(menuSize);
@@ -617,9 +751,10 @@ private slots:
         const auto shown = s.shown();
         QVERIFY2(shown.size() == 4 && shown[0] == title && shown[1] == menu && shown[2] == search && shown[3] == reader,
                  qPrintable(s.describe()));
-        QVERIFY2(reader->transientFor == search->id && !reader->modal && search->transientFor == menu->id
-                     && search->modal && menu->modal,
+        QVERIFY2(reader->transientFor == search->id && !reader->modal && search->transientFor == menu->id,
                  qPrintable(s.describe()));
+        if (manager_->keepsModalStateOfMappedWindows)
+            QVERIFY2(search->modal && menu->modal, qPrintable(s.describe()));
         QVERIFY2(!title->skipTaskbar && menu->skipTaskbar && search->skipTaskbar && reader->skipTaskbar,
                  qPrintable(s.describe()));
         QCOMPARE(reader->geometry.center(), search->geometry.center());
@@ -633,7 +768,7 @@ private slots:
         // Enter from the list, which has the focus since the double-click.
         xdotool({"key", "Return"});
         s = settled();
-        QVERIFY2(s.active == s.sized(searchSize)->id && s.shown().size() == 3, qPrintable(s.describe()));
+        QVERIFY2(s.active == s.idOf(searchSize) && s.shown().size() == 3, qPrintable(s.describe()));
     }
 
     void noResultsMessageIsCentredOverTheSearchWindow()
@@ -641,18 +776,13 @@ private slots:
         startProgram();
         const Screen s = searchFor("qqqq"); // found nowhere
         QVERIFY2(s.sized(searchSize), qPrintable(s.describe()));
-        const xcb_window_t search = s.sized(searchSize)->id;
-        const Screen box = awaitScreen([](const Screen& s) { return s.shown().size() == 4 && s.top()->frameTop > 0; },
-                                       "the message");
+        const xcb_window_t search = s.idOf(searchSize);
+        const Screen box = awaitCentredMessage();
         QVERIFY2(box.shown().size() == 4, qPrintable(box.describe()));
         const Client* message = box.top();
         QCOMPARE(message->transientFor, search);
         QCOMPARE(box.active, message->id);
-        const QPoint centre = message->frame().center();
-        QVERIFY2(qAbs(centre.x() - (screenWidth - 1) / 2) <= 1 && qAbs(centre.y() - (screenHeight - 1) / 2) <= 1,
-                 qPrintable(QStringLiteral("frame %1x%2 at %3,%4")
-                                .arg(message->frame().width()).arg(message->frame().height())
-                                .arg(message->frame().x()).arg(message->frame().y())));
+        QVERIFY2(offCentre(*message).isEmpty(), qPrintable(offCentre(*message)));
         xdotool({"key", "Return"});
         const Screen after = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "the message closed");
         QCOMPARE(after.active, search);

@@ -6,6 +6,7 @@
 #include "book/tests/PrintedPdf.h"
 #include "content/TemporaryFolder.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/TextZoom.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Application.h"
@@ -14,6 +15,8 @@
 #include "tools/chapters/EditionFacts.h"
 
 #include <QClipboard>
+#include <QFile>
+#include <QRegularExpression>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -77,6 +80,18 @@ std::string writeFile(const QTemporaryDir& dir, const std::string& name, const s
 }
 
 const std::string noMatch = "ليس هناك نتائج للبحث";
+
+// A printed PDF without the time it was made at, all that tells two prints
+// of one chapter apart.
+QByteArray pdfWithoutDate(const QString& pdf)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:[^)]*\\)"));
+    return QString::fromLatin1(bytes).remove(date).toLatin1();
+}
 
 } // namespace
 
@@ -440,6 +455,24 @@ private slots:
         QVERIFY(!pdfText(pdf, 1, 1).contains(last));
         QCOMPARE(selection(), std::make_pair(3000, 5));
         QCOMPARE(bookf->RichEdit1->verticalScrollBar()->value(), scroll);
+    }
+
+    // The print is the document's own at any text size the reader chose.
+    void printIgnoresTheTextSize()
+    {
+        SKIP_WITHOUT_PDF_TOOLS();
+        showReader();
+        loadChapter(4);
+        auto* view = bookf->RichEdit1;
+        QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+        const QByteArray own = pdfWithoutDate(printToPdf("own-size.pdf"));
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(view->zoom().percent(), 200);
+        const QString larger = printToPdf("at-200.pdf");
+        QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
+        QVERIFY(pdfPages(larger) > 1);
+        QVERIFY(pdfWithoutDate(larger) == own);
     }
 
     void printHotSpotWithoutAPrinterShowsTheFailure()

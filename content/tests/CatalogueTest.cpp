@@ -1,8 +1,11 @@
 #include "content/Catalogue.h"
+#include "platform/base/Failure.h"
 #include "platform/base/Text.h"
+#include "platform/base/tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -48,6 +51,41 @@ TEST(ChapterTitles, OnlyChaptersOneToTenHaveOne)
 {
     EXPECT_THROW(content::chapterTitle(0), std::out_of_range);
     EXPECT_THROW(content::chapterTitle(11), std::out_of_range);
+}
+
+// The titles the windows show come from the edition: the publisher's
+// where it carries them, the program's own where it carries none or an
+// empty blob.
+TEST(ChapterTitles, ComeFromTheEditionWhereItCarriesThem)
+{
+    std::string given;
+    for (int n = 1; n <= 10; ++n)
+        given += "الفصل " + std::to_string(n) + (n == 3 ? " (Chapter three)" : "") + "\n";
+    testsupport::TestModule publisher;
+    publisher.add("TXT", "TITLES", given);
+    const content::Titles titles = content::chapterTitles(publisher.module());
+    EXPECT_EQ(titles[0], "الفصل 1");
+    EXPECT_EQ(titles[2], "الفصل 3 (Chapter three)");
+    EXPECT_EQ(titles[9], "الفصل 10");
+
+    content::Titles own;
+    std::copy(content::chapterTitles().begin(), content::chapterTitles().end(), own.begin());
+    testsupport::TestModule none;
+    none.add("RTF", "TRIAL1", "x");
+    EXPECT_EQ(content::chapterTitles(none.module()), own);
+    testsupport::TestModule empty;
+    empty.add("TXT", "TITLES", "");
+    EXPECT_EQ(content::chapterTitles(empty.module()), own);
+}
+
+TEST(ChapterTitles, TitlesThatAreNotTenLinesAreAFailure)
+{
+    const std::string ten = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10";
+    for (const std::string& blob : {std::string("one\ntwo\n"), ten, ten + "\n11\n"}) {
+        testsupport::TestModule module;
+        module.add("TXT", "TITLES", blob);
+        EXPECT_THROW(content::chapterTitles(module.module()), platform::Failure) << blob;
+    }
 }
 
 TEST(DocumentNames, NumberInDecimalWithoutLeadingZero)

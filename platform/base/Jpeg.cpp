@@ -60,14 +60,20 @@ struct Encoder {
     }
 };
 
+// An error jumps back to the caller's setjmp.
+void readHeader(Decoder& d, std::span<const unsigned char> bytes)
+{
+    jpeg_create_decompress(&d.info);
+    jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d.info, TRUE);
+}
+
 // Returns false after a libjpeg error; the image is then incomplete.
 bool runDecode(Decoder& d, std::span<const unsigned char> bytes, RgbImage& out)
 {
     if (setjmp(d.error.jump))
         return false;
-    jpeg_create_decompress(&d.info);
-    jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&d.info, TRUE);
+    readHeader(d, bytes);
     d.info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&d.info);
     out.width = static_cast<int>(d.info.output_width);
@@ -78,6 +84,16 @@ bool runDecode(Decoder& d, std::span<const unsigned char> bytes, RgbImage& out)
         jpeg_read_scanlines(&d.info, &row, 1);
     }
     jpeg_finish_decompress(&d.info);
+    return true;
+}
+
+bool runHeader(Decoder& d, std::span<const unsigned char> bytes, JpegSize& out)
+{
+    if (setjmp(d.error.jump))
+        return false;
+    readHeader(d, bytes);
+    out.width = static_cast<int>(d.info.image_width);
+    out.height = static_cast<int>(d.info.image_height);
     return true;
 }
 
@@ -111,6 +127,15 @@ RgbImage decodeJpeg(std::span<const unsigned char> bytes)
     if (bytes.empty() || !runDecode(decoder, bytes, image))
         throw Failure::format(failures::jpegError, std::to_string(bytes.empty() ? 0 : decoder.error.code));
     return image;
+}
+
+JpegSize readJpegSize(std::span<const unsigned char> bytes)
+{
+    Decoder decoder;
+    JpegSize size;
+    if (bytes.empty() || !runHeader(decoder, bytes, size))
+        throw Failure::format(failures::jpegError, std::to_string(bytes.empty() ? 0 : decoder.error.code));
+    return size;
 }
 
 std::vector<unsigned char> encodeJpeg(const RgbImage& image, int quality)

@@ -17,6 +17,14 @@ struct RgbImage {
 // Throws Failure "JPEG error #<code>" on damaged data.
 RgbImage decodeJpeg(std::span<const unsigned char> bytes);
 
+// The width and height from the header alone, nothing decoded. Throws as
+// decodeJpeg where the header is damaged.
+struct JpegSize {
+    int width = 0;
+    int height = 0;
+};
+JpegSize readJpegSize(std::span<const unsigned char> bytes);
+
 // Encodes an RGB picture as a JPEG (used by the edition builder).
 std::vector<unsigned char> encodeJpeg(const RgbImage& image, int quality);
 

@@ -8,6 +8,8 @@
 #include <QTextLength>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace richtext {
 
@@ -61,16 +63,41 @@ QTextBlockFormat blockFormatFor(const ParagraphFormat& format)
     return out;
 }
 
-namespace {
+std::size_t lastBodyParagraph(const RichDocument& model)
+{
+    if (model.footnotes.empty())
+        return std::size_t(-1);
+    std::int32_t notes = model.footnotes.front().noteStart;
+    for (const Footnote& note : model.footnotes)
+        notes = std::min(notes, note.noteStart);
+    for (std::size_t i = 1; i < model.paragraphs.size(); ++i) {
+        if (model.paragraphs[i].start >= notes)
+            return i - 1;
+    }
+    return std::size_t(-1);
+}
 
+// Paragraphs [from, to) of the model, appended to a document that holds
+// the paragraphs before `from` already.
 class Builder {
 public:
-    Builder(const RichDocument& model, QTextDocument& document)
-        : model_(model), cursor_(&document)
+    Builder(const RichDocument& model, QTextDocument& document, std::size_t from, std::size_t to)
+        : model_(model), cursor_(&document), next_(from), to_(std::min(to, model.paragraphs.size())),
+          lastBodyParagraph_(lastBodyParagraph(model))
     {
         charFormats_.reserve(model.formats.size());
         for (const CharFormat& format : model.formats)
             charFormats_.push_back(charFormatFor(format));
+        if (from > 0)
+            cursor_.movePosition(QTextCursor::End);
+        if (from > 0 && from < model.paragraphs.size()) {
+            // Runs before the paragraph are of no more use.
+            const auto& runs = model_.runs;
+            const std::int32_t start = model_.paragraphs[from].start;
+            run_ = std::size_t(std::partition_point(runs.begin(), runs.end(),
+                                                    [start](const CharRun& r) { return r.start + r.length <= start; })
+                               - runs.begin());
+        }
     }
 
     void run()
@@ -81,42 +108,43 @@ public:
                 insertText(0, std::int32_t(model_.text.size()), formatAt(0), false);
             return;
         }
-        const std::size_t lastBodyParagraph = lastBeforeNotes();
-        bool first = true;
-        for (std::size_t i = 0; i < model_.paragraphs.size(); ++i) {
-            const Paragraph& paragraph = model_.paragraphs[i];
-            QTextBlockFormat block = blockFormatFor(paragraph.format);
-            if (i == lastBodyParagraph) {
-                // A short rule above the notes, as a word processor draws it.
-                block.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                                  QTextLength(QTextLength::PercentageLength, 30));
-            }
-            const QTextCharFormat& start = formatAt(paragraph.start);
-            if (first) {
-                cursor_.setBlockFormat(block);
-                cursor_.setBlockCharFormat(start);
-                first = false;
-            } else {
-                cursor_.insertBlock(block, start);
-            }
-            insertRuns(paragraph.start, paragraph.start + paragraph.length);
-        }
+        build(std::numeric_limits<std::int32_t>::max());
     }
 
-private:
-    // The paragraph just before the first note's, or none.
-    std::size_t lastBeforeNotes() const
+    // Appends whole paragraphs until at least `characters` are in, or all.
+    void build(std::int32_t characters)
     {
-        if (model_.footnotes.empty())
-            return std::size_t(-1);
-        std::int32_t notes = model_.footnotes.front().noteStart;
-        for (const Footnote& note : model_.footnotes)
-            notes = std::min(notes, note.noteStart);
-        for (std::size_t i = 1; i < model_.paragraphs.size(); ++i) {
-            if (model_.paragraphs[i].start >= notes)
-                return i - 1;
+        // One change for the document's layout to follow, not one a run.
+        cursor_.beginEditBlock();
+        std::int64_t added = 0;
+        while (next_ < to_ && added < characters) {
+            added += model_.paragraphs[next_].length + 1;
+            addParagraph(next_++);
         }
-        return std::size_t(-1);
+        cursor_.endEditBlock();
+    }
+
+    bool done() const { return next_ >= to_; }
+    std::size_t next() const { return next_; }
+
+private:
+    void addParagraph(std::size_t i)
+    {
+        const Paragraph& paragraph = model_.paragraphs[i];
+        QTextBlockFormat block = blockFormatFor(paragraph.format);
+        if (i == lastBodyParagraph_) {
+            // A short rule above the notes, as a word processor draws it.
+            block.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                              QTextLength(QTextLength::PercentageLength, 30));
+        }
+        const QTextCharFormat& start = formatAt(paragraph.start);
+        if (i == 0) {
+            cursor_.setBlockFormat(block);
+            cursor_.setBlockCharFormat(start);
+        } else {
+            cursor_.insertBlock(block, start);
+        }
+        insertRuns(paragraph.start, paragraph.start + paragraph.length);
     }
 
     const QTextCharFormat& formatAt(std::int32_t position)
@@ -174,17 +202,41 @@ private:
 
     const RichDocument& model_;
     QTextCursor cursor_;
+    std::size_t next_;
+    std::size_t to_;
+    std::size_t lastBodyParagraph_;
     std::vector<QTextCharFormat> charFormats_;
     const QTextCharFormat fallback_ = charFormatFor(CharFormat{});
     std::size_t run_ = 0;
 };
 
-} // namespace
-
 void fillTextDocument(const RichDocument& model, QTextDocument& document)
 {
     document.setUndoRedoEnabled(false);
-    Builder(model, document).run();
+    Builder(model, document, 0, model.paragraphs.size()).run();
+}
+
+PieceBuilder::PieceBuilder(const RichDocument& model, QTextDocument& document, std::size_t from, std::size_t to)
+    : builder_(std::make_unique<Builder>(model, document, from, to))
+{
+    document.setUndoRedoEnabled(false);
+}
+
+PieceBuilder::~PieceBuilder() = default;
+
+void PieceBuilder::build(std::int32_t characters)
+{
+    builder_->build(characters);
+}
+
+bool PieceBuilder::done() const
+{
+    return builder_->done();
+}
+
+std::size_t PieceBuilder::builtParagraphs() const
+{
+    return builder_->next();
 }
 
 QTextDocument* buildTextDocument(const RichDocument& model, QObject* parent)

@@ -10,6 +10,8 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,5 +32,31 @@ void fillTextDocument(const RichDocument& model, QTextDocument& document);
 
 // A new document (owned by parent, if given) holding the model.
 QTextDocument* buildTextDocument(const RichDocument& model, QObject* parent = nullptr);
+
+// The paragraph that carries the rule above the notes: the last before
+// them, or -1 without notes.
+std::size_t lastBodyParagraph(const RichDocument& model);
+
+class Builder;
+
+// The same a few paragraphs at a time, so that a view can paint its first
+// screen before the rest is built: appends paragraphs [from, to) of the
+// model to a document that holds those before `from` as fillTextDocument
+// would have built them.
+class PieceBuilder {
+public:
+    PieceBuilder(const RichDocument& model, QTextDocument& document, std::size_t from, std::size_t to);
+    ~PieceBuilder();
+    PieceBuilder(const PieceBuilder&) = delete;
+    PieceBuilder& operator=(const PieceBuilder&) = delete;
+
+    // Whole paragraphs until at least `characters` more are in, or all.
+    void build(std::int32_t characters);
+    bool done() const;
+    std::size_t builtParagraphs() const; // from 0
+
+private:
+    std::unique_ptr<Builder> builder_;
+};
 
 } // namespace richtext

@@ -5,7 +5,9 @@
 #include "platform/richtext/FileBytes.h"
 #include "platform/print/Printing.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/TextZoom.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -17,11 +19,15 @@
 #include <QPrinterInfo>
 #include <QPointer>
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimerEvent>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <tuple>
 #include <string_view>
 #include <utility>
 
@@ -53,6 +59,63 @@ private:
     int horizontal_;
 };
 
+// A load in pieces reads this much of the file first, doubling it until
+// it gives a few screens of text.
+constexpr std::size_t headBytes = 64 * 1024;
+constexpr std::int32_t headCharacters = 1500;
+// Built in slices of this many characters: the first screen until it is
+// full, the rest for about stepMilliseconds between two looks at the input.
+constexpr std::int32_t screenSliceCharacters = 400;
+constexpr std::int32_t sliceCharacters = 20000;
+constexpr qint64 stepMilliseconds = 30;
+// Started at the load, started again at 0 once the first screen is
+// painted: the first paint comes before the rest, and a view that is not
+// painted still completes.
+constexpr int unpaintedDelay = 50;
+
+bool sameRuns(const RichDocument& a, const RichDocument& b, std::int32_t end)
+{
+    // Format indices may differ where the two reads met formats in another
+    // order; the formats themselves may not.
+    auto at = [end](const RichDocument& d, std::size_t i) {
+        const CharRun& r = d.runs[i];
+        return std::tuple(r.start, std::min(r.start + r.length, end));
+    };
+    std::size_t i = 0;
+    for (; i < a.runs.size() && a.runs[i].start < end; ++i) {
+        if (i >= b.runs.size() || at(a, i) != at(b, i))
+            return false;
+        const auto fa = std::size_t(a.runs[i].format);
+        const auto fb = std::size_t(b.runs[i].format);
+        if (fa >= a.formats.size() || fb >= b.formats.size() || !(a.formats[fa] == b.formats[fb]))
+            return false;
+    }
+    return i >= b.runs.size() || b.runs[i].start >= end;
+}
+
+// Whether the whole document begins with the head's first `paragraphs`
+// exactly as read from the head alone.
+bool sameHead(const RichDocument& head, const RichDocument& whole, std::size_t paragraphs)
+{
+    if (paragraphs == 0 || whole.paragraphs.size() < paragraphs)
+        return false;
+    for (std::size_t i = 0; i < paragraphs; ++i) {
+        const Paragraph& a = head.paragraphs[i];
+        const Paragraph& b = whole.paragraphs[i];
+        if (a.start != b.start || a.length != b.length || !(a.format == b.format))
+            return false;
+    }
+    const Paragraph& last = head.paragraphs[paragraphs - 1];
+    const std::int32_t end = last.start + last.length;
+    if (whole.text.size() < std::size_t(end)
+        || std::u16string_view(head.text).substr(0, std::size_t(end))
+            != std::u16string_view(whole.text).substr(0, std::size_t(end)))
+        return false;
+    // The rule above the notes goes on a paragraph still to be built.
+    const std::size_t ruled = lastBodyParagraph(whole);
+    return (ruled == std::size_t(-1) || ruled >= paragraphs) && sameRuns(head, whole, end);
+}
+
 QString& printFile()
 {
     static QString file;
@@ -71,7 +134,7 @@ PrintToFile::~PrintToFile()
     printFile() = previous_;
 }
 
-RichView::RichView(QWidget* parent) : QTextEdit(parent)
+RichView::RichView(QWidget* parent) : QTextEdit(parent), zoom_(new TextZoom(*this))
 {
     setLayoutDirection(Qt::RightToLeft);
     setReadOnly(true);
@@ -88,6 +151,13 @@ RichView::RichView(QWidget* parent) : QTextEdit(parent)
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichView::takeSelectionFromCursor);
 }
 
+struct RichView::PieceLoad {
+    std::string bytes;          // the file, until the whole model is read
+    std::size_t paragraphs = 0; // built from the head
+    bool painted = false;
+    std::unique_ptr<PieceBuilder> rest; // once the whole model is read
+};
+
 RichView::~RichView() = default;
 
 void RichView::loadFromFile(const std::string& path)
@@ -98,7 +168,8 @@ void RichView::loadFromFile(const std::string& path)
 void RichView::loadBytes(std::string bytes)
 {
     if (isVisible()) {
-        replaceContent(readRtf(bytes));
+        if (!loadInPieces(bytes))
+            replaceContent(readRtf(bytes));
         return;
     }
     // A hidden view reads only the text, all that the search run asks of
@@ -107,6 +178,112 @@ void RichView::loadBytes(std::string bytes)
     textOnly.text = readRtfPlainText(bytes);
     replaceContent(std::move(textOnly));
     unreadBytes_ = std::move(bytes);
+}
+
+// The head of the file read alone gives the first paragraphs as the whole
+// read gives them; they are shown first. The whole read afterwards checks
+// that, and builds the document afresh where it does not hold.
+bool RichView::loadInPieces(std::string& bytes)
+{
+    for (std::size_t head = headBytes; head * 2 <= bytes.size(); head *= 2) {
+        RichDocument first = readRtf(std::string_view(bytes).substr(0, head));
+        // The last paragraph of the head may be cut short; so may the notes.
+        const std::size_t body = std::min(lastBodyParagraph(first), first.paragraphs.size());
+        const std::size_t paragraphs = body > 0 ? body - 1 : 0;
+        if (paragraphs == 0)
+            continue;
+        const Paragraph& last = first.paragraphs[paragraphs - 1];
+        if (last.start + last.length < headCharacters)
+            continue;
+        replaceContent(RichDocument{});
+        model_ = std::move(first);
+        // The first screen and a little more, at whatever size the text is
+        // shown.
+        PieceBuilder screen(model_, *document(), 0, paragraphs);
+        applying_ = true;
+        do
+            screen.build(screenSliceCharacters);
+        while (!screen.done() && document()->documentLayout()->documentSize().height() < viewport()->height() * 5 / 4);
+        applying_ = false;
+        pieces_ = std::make_unique<PieceLoad>();
+        pieces_->bytes = std::move(bytes);
+        pieces_->paragraphs = screen.builtParagraphs();
+        applySelection();
+        pieceTimer_.start(unpaintedDelay, this);
+        return true;
+    }
+    return false;
+}
+
+void RichView::continueLoad()
+{
+    if (!pieces_)
+        return;
+    if (!pieces_->rest) {
+        completeModel(); // a step of its own
+        return;
+    }
+    QElapsedTimer step;
+    step.start();
+    applying_ = true;
+    while (!pieces_->rest->done() && step.elapsed() < stepMilliseconds)
+        pieces_->rest->build(sliceCharacters);
+    applying_ = false;
+    if (pieces_->rest->done()) {
+        pieces_.reset();
+        pieceTimer_.stop();
+    }
+    applySelection();
+}
+
+void RichView::completeModel()
+{
+    if (!pieces_ || pieces_->rest)
+        return;
+    RichDocument whole = readRtf(pieces_->bytes);
+    if (!sameHead(model_, whole, pieces_->paragraphs)) {
+        pieces_.reset();
+        pieceTimer_.stop();
+        model_ = std::move(whole);
+        replaceDocument(buildTextDocument(model_, this));
+        applySelection();
+        return;
+    }
+    model_ = std::move(whole);
+    pieces_->bytes = std::string();
+    pieces_->rest = std::make_unique<PieceBuilder>(model_, *document(), pieces_->paragraphs, model_.paragraphs.size());
+}
+
+void RichView::completeDocument()
+{
+    completeModel();
+    if (!pieces_)
+        return;
+    applying_ = true;
+    pieces_->rest->build(std::numeric_limits<std::int32_t>::max());
+    applying_ = false;
+    pieces_.reset();
+    pieceTimer_.stop();
+    applySelection();
+}
+
+bool RichView::isComplete() const
+{
+    return !pieces_;
+}
+
+// The positions up to here are in the document as shown.
+int RichView::builtLength() const
+{
+    return pieces_ ? std::max(0, document()->characterCount() - 1) : textLength();
+}
+
+// A position inside the text, in a document built that far.
+int RichView::clampPosition(long long position)
+{
+    if (pieces_ && position > builtLength())
+        completeDocument();
+    return int(std::clamp<long long>(position, 0, pieces_ ? builtLength() : textLength()));
 }
 
 void RichView::readWholeModel()
@@ -129,6 +306,8 @@ void RichView::setContent(RichDocument document)
 
 void RichView::replaceContent(RichDocument document)
 {
+    pieces_.reset();
+    pieceTimer_.stop();
     model_ = std::move(document);
     unreadBytes_.reset();
     selStart_ = 0;
@@ -164,12 +343,14 @@ void RichView::dropDisplayDocument()
 void RichView::replaceDocument(QTextDocument* document)
 {
     const QPointer<QTextDocument> old = this->document();
+    zoom_->apply(*document);
     // The swap moves the cursor; the selection is ours.
     applying_ = true;
     setDocument(document);
     applying_ = false;
+    // Freeing a long chapter's layout takes a while: after the next paint.
     if (old && old->parent() == this)
-        delete old.data();
+        old->deleteLater();
 }
 
 bool RichView::hasDisplayDocument() const
@@ -177,14 +358,16 @@ bool RichView::hasDisplayDocument() const
     return built_;
 }
 
+// Reading the rest of a load in pieces changes nothing a caller sees.
 const std::u16string& RichView::text() const
 {
+    const_cast<RichView*>(this)->completeModel();
     return model_.text;
 }
 
 int RichView::textLength() const
 {
-    return int(model_.text.size());
+    return int(text().size());
 }
 
 int RichView::selStart() const
@@ -199,14 +382,14 @@ int RichView::selLength() const
 
 void RichView::setSelStart(int position)
 {
-    selStart_ = std::clamp(position, 0, textLength());
+    selStart_ = clampPosition(position);
     selLength_ = 0;
     applySelection();
 }
 
 void RichView::setSelLength(int length)
 {
-    const long long end = std::clamp<long long>(static_cast<long long>(selStart_) + length, 0, textLength());
+    const long long end = clampPosition(static_cast<long long>(selStart_) + length);
     if (end >= selStart_) {
         selLength_ = int(end) - selStart_;
     } else {
@@ -251,8 +434,10 @@ void RichView::takeSelectionFromCursor()
 
 void RichView::scrollCaret()
 {
-    if (built_)
+    if (built_) {
+        clampPosition(selStart_ + selLength_);
         ensureCursorVisible();
+    }
     else
         pendingScroll_ = selStart_ + selLength_; // where the cursor stands
 }
@@ -289,6 +474,7 @@ void RichView::copyToClipboard()
 {
     if (selLength_ <= 0)
         return;
+    completeDocument();
     // A hidden view formats the selection from a document of its own.
     std::unique_ptr<QTextDocument> own;
     if (!built_) {
@@ -339,6 +525,7 @@ void RichView::print(const std::string& title)
 void RichView::print(const std::string& title, QPrinter& printer)
 {
     readWholeModel();
+    completeModel();
     printDocument(model_, pageRect_, QString::fromStdString(title), printer);
 }
 
@@ -369,6 +556,23 @@ void RichView::showEvent(QShowEvent* event)
         scrollToPosition(pendingScroll_);
         pendingScroll_ = -1;
     }
+}
+
+void RichView::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    if (pieces_ && !pieces_->painted) {
+        pieces_->painted = true;
+        pieceTimer_.start(0, this);
+    }
+}
+
+void RichView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == pieceTimer_.timerId())
+        continueLoad();
+    else
+        QTextEdit::timerEvent(event);
 }
 
 void RichView::focusInEvent(QFocusEvent* event)

@@ -6,9 +6,11 @@
 #include "platform/print/Printing.h"
 #include "platform/richtext/RichDocument.h"
 
+#include <QBasicTimer>
 #include <QString>
 #include <QTextEdit>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,8 @@ class PrivateFolder;
 }
 
 namespace richtext {
+
+class TextZoom;
 
 class RichView : public QTextEdit {
     Q_OBJECT
@@ -71,14 +75,31 @@ public:
     // Whether the content has been built into a QTextDocument for display;
     // a view that is never shown never does.
     bool hasDisplayDocument() const;
+    // A shown view paints the first screen of a long document first and
+    // builds the rest while it waits for input; until then this is false.
+    // Every operation above sees the whole document all the same.
+    bool isComplete() const;
+
+    // The text size the reader chose for this view, kept across loads; the
+    // print keeps the document's own.
+    TextZoom& zoom() { return *zoom_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    struct PieceLoad;
+    bool loadInPieces(std::string& bytes);
+    void continueLoad();
+    void completeModel();
+    void completeDocument();
+    int builtLength() const;
+    int clampPosition(long long position);
     void loadBytes(std::string bytes);
     void replaceContent(RichDocument document);
     void readWholeModel();
@@ -89,6 +110,7 @@ private:
     void takeSelectionFromCursor();
     void scrollToPosition(int position);
 
+    TextZoom* zoom_;
     RichDocument model_;
     std::optional<std::string> unreadBytes_; // a hidden load's file, text read only
     bool built_ = false;
@@ -98,6 +120,8 @@ private:
     int selLength_ = 0;
     int pendingScroll_ = -1; // caret position to scroll to once built, or -1
     PageRect pageRect_{100, 100, 4300, 6400};
+    std::unique_ptr<PieceLoad> pieces_; // what a load in pieces has still to do
+    QBasicTimer pieceTimer_;
 };
 
 // For tests, which must never reach a real printer: while one lives, a

@@ -16,10 +16,15 @@ target_link_libraries(kitab_fontmap PUBLIC Qt6::Gui PRIVATE kitab_font_faces)
 add_library(kitab_textdocument STATIC DocumentBuilder.cpp DocumentBuilder.h)
 target_link_libraries(kitab_textdocument PUBLIC Qt6::Gui PRIVATE kitab_fontmap)
 
+# kitab_textzoom: the text size a reader picks, for the rich-text view and
+# the HTML view alike.
+add_library(kitab_textzoom STATIC TextZoom.cpp TextZoom.h)
+target_link_libraries(kitab_textzoom PUBLIC Qt6::Widgets)
+
 # kitab_richview: the read-only right-to-left view over the document model.
 add_library(kitab_richview STATIC RichView.cpp RichView.h)
 # The view prints into a QPrinter its callers may give it.
-target_link_libraries(kitab_richview PUBLIC kitab_richtext kitab_print Qt6::Widgets PRIVATE kitab_textdocument kitab_base)
+target_link_libraries(kitab_richview PUBLIC kitab_richtext kitab_print kitab_textzoom Qt6::Widgets PRIVATE kitab_textdocument kitab_base)
 
 if(KITAB_TESTS)
   include(tests/view_tests.cmake)

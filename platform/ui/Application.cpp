@@ -4,9 +4,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Translations.h"
 #include "platform/ui/WindowManager.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -24,7 +26,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -137,6 +141,7 @@ Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
     , title_(applicationTitleFrom(QCoreApplication::applicationFilePath()))
 {
+    loadQtTranslations(*this);
     // Hidden windows are normal here; only terminate() ends the loop.
     setQuitOnLastWindowClosed(false);
     signals_ = std::make_unique<SignalPipe>([this] { terminate(); });
@@ -161,11 +166,21 @@ int Application::main(int& argc, char** argv, const std::function<void(Applicati
     // A write past a file-size limit then fails as on a full disk, and the
     // failure is shown, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    const bool throughX11 = preferX11(argc, argv);
+    if (throughX11)
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (const auto display = unreachableDisplay(argc, argv)) {
         std::fprintf(stderr, "%s: cannot open the display %s\n", programName(argc, argv).c_str(), display->c_str());
         return 1;
     }
     Application app(argc, argv);
+    // Only for this program: what it starts (a browser) chooses for itself.
+    if (throughX11)
+        ::unsetenv("QT_QPA_PLATFORM");
+    // Qt's first look at the fonts takes a while; taken on a thread of its
+    // own while the title window is made, it is done by the time the first
+    // text control wants it (the font database is thread-safe).
+    std::jthread fonts([] { QFontDatabase::families(); });
     try {
         app.startingUp_ = true;
         createForms(app);
@@ -262,10 +277,18 @@ void Application::restoreOthers(Form* restored)
     Form* focus = std::exchange(activeBeforeMinimize_, nullptr);
     // Bottom first, so that each comes back above the ones it stood over.
     for (Form* form : together) {
+        // The manager may have brought it back by itself, its hint left
+        // Iconic for the next map.
+        mapNormally(*form);
         if (!form->isVisible())
             continue;
-        if (form->isMinimized())
+        if (onWayland()) {
+            form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+            if (form != restored)
+                form->remap();
+        } else if (form->isMinimized()) {
             form->showNormal();
+        }
         form->raise();
     }
     if (!focus || !focus->isVisible() || !focus->isEnabled())
@@ -331,8 +354,12 @@ Form* Application::shownBelow(const Form& form) const
 
 Form* Application::windowUnder(const Form& form) const
 {
-    if (!form.isVisible())
-        return nullptr;
+    return form.isVisible() ? windowBelow(form) : nullptr;
+}
+
+// What a hidden window will stand over once shown.
+Form* Application::windowBelow(const Form& form) const
+{
     if (Form* below = shownBelow(form))
         return below;
     Form* entry = taskbarEntry();

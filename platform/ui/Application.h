@@ -110,6 +110,7 @@ private:
     Form* windowToStandOver(const Form& form, bool modal) const;
     Form* shownBelow(const Form& form) const;
     Form* windowUnder(const Form& form) const;
+    Form* windowBelow(const Form& form) const;
     std::vector<Form*> stackingOrder() const;
     Form* frontWindow() const;
     void arrangeWindows();

@@ -231,6 +231,16 @@ Edit::Edit(QWidget* parent, const QRect& bounds)
     setGeometry(bounds);
     setLayoutDirection(Qt::RightToLeft);
     setMaxLength(maxEditLength);
+    readRightToLeft();
+}
+
+// The widget's direction alone lets the line take its reading order from
+// its first strong letter, so "13" or a Latin word would stand at the left;
+// the line's own direction key fixes it for good.
+void Edit::readRightToLeft()
+{
+    QKeyEvent rightToLeft(QEvent::KeyPress, Qt::Key_Direction_R, Qt::NoModifier);
+    QLineEdit::keyPressEvent(&rightToLeft);
 }
 
 void Edit::setColor(int bgr)

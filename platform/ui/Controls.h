@@ -74,7 +74,8 @@ private:
 inline constexpr int maxEditLength = 32'767;
 
 // A right-to-left one-line edit box of at most maxEditLength characters;
-// typing or pasting beyond it is cut off there.
+// typing or pasting beyond it is cut off there. Whatever it holds reads
+// right to left from its right edge, digits and Latin letters first too.
 class Edit : public QLineEdit {
     Q_OBJECT
 public:
@@ -83,6 +84,9 @@ public:
     void setColor(int bgr);
     std::string text() const;
     void setText(std::string_view text);
+
+private:
+    void readRightToLeft();
 };
 
 // A pop-up menu opened by a right-click (or the menu key) on its owner.

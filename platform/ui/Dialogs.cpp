@@ -30,42 +30,40 @@ public:
     }
 
 protected:
+    // Placed before it is mapped, as well as can be known then.
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event); // gives the box its size
         const QMargins frame = frameExtents(*this);
-        framed_ = !frame.isNull();
-        centre(frame);
+        setGeometry(QRect(centredFrame(frame) + QPoint(frame.left(), frame.top()), size()));
     }
 
-    // A window manager that could not say what frame it would give has given
-    // it by the time the box is first drawn.
+    // Once drawn it is mapped with the frame the manager gave it, and
+    // whether the manager took the first place for the frame's or the
+    // client's depends on what it knew when: the frame is put in place.
     void paintEvent(QPaintEvent* event) override
     {
-        const QRect outer = frameGeometry();
-        const QRect inner = geometry();
-        if (!framed_ && outer != inner) {
-            framed_ = true;
-            centre(QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                            outer.bottom() - inner.bottom()));
+        if (!framePlaced_) {
+            framePlaced_ = true;
+            const QMargins frame = currentFrame(*this);
+            if (!placeFrame(*this, centredFrame(frame)))
+                setGeometry(QRect(centredFrame(frame) + QPoint(frame.left(), frame.top()), size()));
         }
         QMessageBox::paintEvent(event);
     }
 
 private:
-    void centre(const QMargins& frame)
+    QPoint centredFrame(const QMargins& frame) const
     {
         const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
         if (!shown)
-            return;
+            return pos();
         const QRect area = shown->geometry();
         const QSize outer = size().grownBy(frame);
-        const QPoint at(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
-                        area.y() + (area.height() - outer.height()) / 2 + frame.top());
-        setGeometry(QRect(at, size()));
+        return QPoint(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
 
-    bool framed_ = false;
+    bool framePlaced_ = false;
 };
 
 void showBox(QMessageBox::Icon icon, const QString& text)

@@ -24,7 +24,7 @@ std::string environment(const char* name)
 // The platforms Qt would try, in its order: the command line's, else
 // QT_QPA_PLATFORM's list, else Wayland in a Wayland session (not GNOME's),
 // then X11.
-std::vector<std::string> platformsToTry(int argc, char** argv)
+std::string chosenPlatforms(int argc, char** argv)
 {
     std::string names;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -32,8 +32,12 @@ std::vector<std::string> platformsToTry(int argc, char** argv)
         if (arg == "-platform" || arg == "--platform")
             names = argv[i + 1];
     }
-    if (names.empty())
-        names = environment("QT_QPA_PLATFORM");
+    return names.empty() ? environment("QT_QPA_PLATFORM") : names;
+}
+
+std::vector<std::string> platformsToTry(int argc, char** argv)
+{
+    std::string names = chosenPlatforms(argc, argv);
     if (names.empty()) {
         std::string desktops = environment("XDG_CURRENT_DESKTOP") + ":" + environment("XDG_SESSION_DESKTOP");
         std::transform(desktops.begin(), desktops.end(), desktops.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -94,6 +98,12 @@ std::string quoted(const std::string& name)
 }
 
 } // namespace
+
+bool preferX11(int argc, char** argv)
+{
+    const bool waylandSession = environment("XDG_SESSION_TYPE") == "wayland" || !environment("WAYLAND_DISPLAY").empty();
+    return waylandSession && chosenPlatforms(argc, argv).empty() && !environment("DISPLAY").empty() && canOpenX11();
+}
 
 std::optional<std::string> unreachableDisplay(int argc, char** argv)
 {

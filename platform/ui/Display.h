@@ -12,4 +12,9 @@ namespace platform {
 // checked; another platform asked for (offscreen, for tests) is Qt's.
 std::optional<std::string> unreachableDisplay(int argc, char** argv);
 
+// In a Wayland session with an X display too, and no platform chosen by the
+// user (-platform, QT_QPA_PLATFORM): the program's windows rely on X11's
+// places, stacking and modal hints, so it runs through XWayland.
+bool preferX11(int argc, char** argv);
+
 } // namespace platform

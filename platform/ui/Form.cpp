@@ -5,11 +5,13 @@
 #include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/WindowManager.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -52,18 +54,17 @@ void Form::setClientSize(int width, int height)
 
 void Form::setPicture(const std::vector<std::span<const unsigned char>>& jpegs)
 {
-    std::vector<QImage> pictures;
+    std::vector<Picture> pictures;
     for (std::span<const unsigned char> jpeg : jpegs) {
         if (jpeg.empty())
             continue;
-        const RgbImage decoded = decodeJpeg(jpeg);
-        QImage picture(decoded.width, decoded.height, QImage::Format_RGB888);
-        const int rowBytes = decoded.width * 3;
-        for (int y = 0; y < decoded.height; ++y)
-            std::copy_n(decoded.rgb.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, picture.scanLine(y));
-        if (!pictures.empty())
-            picture.setDevicePixelRatio(qreal(picture.width()) / pictures.front().width());
-        pictures.push_back(std::move(picture));
+        const JpegSize size = readJpegSize(jpeg);
+        Picture picture;
+        picture.jpeg = jpeg;
+        picture.size = QSize(size.width, size.height);
+        if (!pictures.empty() && pictures.front().size.width() > 0)
+            picture.density = qreal(size.width) / pictures.front().size.width();
+        pictures.push_back(picture);
     }
     pictures_ = std::move(pictures);
     update();
@@ -71,7 +72,37 @@ void Form::setPicture(const std::vector<std::span<const unsigned char>>& jpegs)
 
 QSize Form::pictureSize() const
 {
-    return pictures_.empty() ? QSize() : pictures_.front().size();
+    return pictures_.empty() ? QSize() : pictures_.front().size;
+}
+
+int Form::decodedPictures() const
+{
+    return int(std::ranges::count_if(pictures_, [](const Picture& p) { return !p.image.isNull(); }));
+}
+
+// The least dense picture that is as dense as the screen, else the
+// densest there is.
+Form::Picture* Form::fittingPicture()
+{
+    if (pictures_.empty())
+        return nullptr;
+    const qreal density = devicePixelRatioF();
+    auto fits = std::ranges::find_if(pictures_, [density](const Picture& p) { return p.density >= density; });
+    return fits != pictures_.end() ? &*fits : &pictures_.back();
+}
+
+const QImage& Form::decoded(Picture& picture)
+{
+    if (picture.image.isNull()) {
+        const RgbImage rgb = decodeJpeg(picture.jpeg);
+        QImage image(rgb.width, rgb.height, QImage::Format_RGB888);
+        const int rowBytes = rgb.width * 3;
+        for (int y = 0; y < rgb.height; ++y)
+            std::copy_n(rgb.rgb.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes, image.scanLine(y));
+        image.setDevicePixelRatio(picture.density);
+        picture.image = std::move(image);
+    }
+    return picture.image;
 }
 
 void Form::setStayOnTop(bool onTop)
@@ -96,13 +127,11 @@ void Form::show()
         if (app && !runsModally())
             over_ = app->windowToStandOver(*this, false);
         Application::handle(onShow);
-        // The first showing places the window at the size its on-show hook
-        // left it; later showings keep that place.
-        if (!placed_) {
-            centreOnScreen();
-            placed_ = true;
-        }
-        QWidget::show();
+        // Decoded here rather than in the paint, where a failure could not
+        // be shown.
+        if (Picture* picture = fittingPicture())
+            decoded(*picture);
+        showAtItsPlace();
         if (app) {
             shownAt_ = ++app->showings_;
             app->arrangeWindows();
@@ -110,7 +139,36 @@ void Form::show()
     } else {
         raise();
     }
-    activateWindow();
+    activate();
+}
+
+// The first showing places the window at the size its on-show hook left it;
+// later showings keep the place it asked for then, not the one a manager
+// moved it to, which some move by their frame at every mapping.
+void Form::showAtItsPlace()
+{
+    if (!placed_) {
+        centreOnScreen();
+        placedAt_ = pos();
+        placed_ = true;
+    } else if (testAttribute(Qt::WA_PendingMoveEvent)) {
+        placedAt_ = pos(); // moved while hidden
+    } else {
+        move(placedAt_);
+    }
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    Application* app = Application::instance();
+    prepareToShow(*this, app ? app->windowBelow(*this) : nullptr);
+    QWidget::show();
+}
+
+// Unmapped and mapped again at its place: on Wayland the one way to bring
+// back a window the compositor keeps minimised.
+void Form::remap()
+{
+    QWidget::hide();
+    showAtItsPlace();
 }
 
 void Form::hide()
@@ -124,7 +182,20 @@ void Form::hide()
 void Form::bringToFront()
 {
     raise();
+    activate();
+}
+
+// Where the manager lets the request go unanswered (weston's X manager),
+// the focus would be nowhere until a click: the window then takes it.
+void Form::activate()
+{
     activateWindow();
+    QTimer::singleShot(250, this, [this] {
+        const Application* app = Application::instance();
+        if (!QGuiApplication::focusWindow() && isVisible() && isEnabled() && !isMinimized() && app
+            && app->frontWindow() == this)
+            takeInputFocus(*this);
+    });
 }
 
 Form* Form::standsOver() const
@@ -139,7 +210,19 @@ void Form::centreOnScreen()
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    QPoint at(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Too large for what the panels leave: the top and the right edge, where
+    // the close and minimise hot-spots are, stay on the screen.
+    const QRect free = screen->availableGeometry();
+    if (width() > free.width())
+        at.setX(free.x() + free.width() - width());
+    else
+        at.setX(std::clamp(at.x(), free.x(), free.x() + free.width() - width()));
+    if (height() > free.height())
+        at.setY(free.y());
+    else
+        at.setY(std::clamp(at.y(), free.y(), free.y() + free.height() - height()));
+    move(at);
 }
 
 InputBlock::InputBlock(QWidget& window)
@@ -263,16 +346,20 @@ void Form::close()
 
 void Form::paintEvent(QPaintEvent*)
 {
-    if (pictures_.empty())
+    Picture* picture = fittingPicture();
+    if (!picture)
         return;
-    // The least dense picture that is as dense as the screen, else the
-    // densest there is; drawn at the window's own size either way.
-    const qreal density = devicePixelRatioF();
-    auto fits = std::ranges::find_if(pictures_, [density](const QImage& p) { return p.devicePixelRatio() >= density; });
-    const QImage& picture = fits != pictures_.end() ? *fits : pictures_.back();
+    // Drawn at the window's own size whatever its density. A picture that
+    // cannot be decoded leaves the window black.
+    const QImage* image = nullptr;
+    try {
+        image = &decoded(*picture);
+    } catch (const Failure&) {
+        return;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QPointF(0, 0), picture);
+    painter.drawImage(QPointF(0, 0), *image);
 }
 
 void Form::closeEvent(QCloseEvent* event)
@@ -299,6 +386,14 @@ void Form::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void Form::moveEvent(QMoveEvent* event)
+{
+    // The program's own moves; the manager's come from the system.
+    if (!event->spontaneous())
+        placedAt_ = pos();
+    QWidget::moveEvent(event);
+}
+
 void Form::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isEnabled()) {
@@ -310,6 +405,12 @@ void Form::changeEvent(QEvent* event)
             if (front)
                 front->bringToFront();
         });
+    }
+    // Wayland tells no one of a window brought back from minimised; its
+    // activation is the first sign of it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && onWayland()) {
+        if (Application* app = Application::instance())
+            app->restoreOthers(this);
     }
     if (event->type() == QEvent::WindowStateChange) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);

@@ -41,13 +41,15 @@ public:
     // The client size in pixels at 96 dpi; the window cannot be resized.
     void setClientSize(int width, int height);
 
-    // Decodes the JPEG pictures and draws at the top-left the one that fits
-    // the screen's density, at the first one's size: the first has the
-    // window's own pixels, each other the same picture with as many more
-    // pixels a side as the density it is for (Qt's @2x). Empty ones are
-    // left out.
+    // Draws at the top-left the JPEG picture that fits the screen's
+    // density, at the first one's size: the first has the window's own
+    // pixels, each other the same picture with as many more pixels a side
+    // as the density it is for (Qt's @2x). Empty ones are left out. Only
+    // the headers are read here (a damaged one throws); the bytes stay
+    // where they are, and a picture is decoded when it is first drawn.
     void setPicture(const std::vector<std::span<const unsigned char>>& jpegs);
     QSize pictureSize() const; // in window pixels
+    int decodedPictures() const; // how many are held decoded
 
     // Set before the window is first shown.
     void setStayOnTop(bool onTop);
@@ -91,22 +93,36 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     friend class Application;
     class ModalRunScope;
     void previewKey(int key, Qt::KeyboardModifiers modifiers);
     void centreOnScreen();
+    void showAtItsPlace();
+    void remap();
     CloseAction runCloseHook();
     void bringToFront();
+    void activate();
 
-    std::vector<QImage> pictures_; // from the least dense up
+    struct Picture {
+        std::span<const unsigned char> jpeg;
+        QSize size;
+        qreal density = 1;
+        QImage image; // decoded once drawn
+    };
+    Picture* fittingPicture();
+    const QImage& decoded(Picture& picture);
+
+    std::vector<Picture> pictures_; // from the least dense up
     QEventLoop* modalLoop_ = nullptr;
     QPointer<Form> over_;
     unsigned long long shownAt_ = 0;
     bool closeRequested_ = false;
     bool keyPreview_ = false;
     bool placed_ = false;
+    QPoint placedAt_; // as asked, whatever a manager made of it
 };
 
 // Takes the input from a window for as long as it lives, then gives it back

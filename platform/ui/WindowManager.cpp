@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -77,6 +78,44 @@ public:
     }
 
     void flush() { xcb_flush(c_); }
+
+    // WM_HINTS: flags, input, initial state, ...; StateHint is bit 1.
+    void clearInitialIconic(xcb_window_t window)
+    {
+        std::vector<std::uint32_t> hints = values(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+        constexpr std::uint32_t stateHint = 1u << 1, normal = 1, iconic = 3;
+        if (hints.size() < 3 || !(hints[0] & stateHint) || hints[2] != iconic)
+            return;
+        hints[2] = normal;
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                            static_cast<std::uint32_t>(hints.size()), hints.data());
+    }
+
+    bool moveFrame(xcb_window_t window, QPoint topLeft)
+    {
+        const xcb_atom_t moveResize = atom("_NET_MOVERESIZE_WINDOW");
+        if (!supported(moveResize))
+            return false;
+        xcb_client_message_event_t move = message(window, moveResize);
+        constexpr std::uint32_t northWest = 1, xGiven = 1u << 8, yGiven = 1u << 9, fromApplication = 1u << 12;
+        move.data.data32[0] = northWest | xGiven | yGiven | fromApplication;
+        move.data.data32[1] = static_cast<std::uint32_t>(topLeft.x());
+        move.data.data32[2] = static_cast<std::uint32_t>(topLeft.y());
+        sendToRoot(move);
+        return true;
+    }
+
+    QMargins knownFrame(xcb_window_t window) { return readFrameExtents(window).value_or(QMargins()); }
+
+    // Only where no window has the focus: one another program has keeps it.
+    void focusWhereNone(xcb_window_t window)
+    {
+        const Reply<xcb_get_input_focus_reply_t> now(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr),
+                                                     &std::free);
+        if (!now || (now->focus != XCB_NONE && now->focus != XCB_INPUT_FOCUS_POINTER_ROOT && now->focus != root_))
+            return;
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    }
 
 private:
     xcb_atom_t atom(const char* name)
@@ -160,6 +199,14 @@ X11* x11()
     return &server;
 }
 
+// The server counts device pixels, the windows their own.
+QMargins inWindowPixels(const QMargins& frame, const QWidget& window)
+{
+    const qreal scale = window.devicePixelRatioF();
+    return QMargins(qRound(frame.left() / scale), qRound(frame.top() / scale), qRound(frame.right() / scale),
+                    qRound(frame.bottom() / scale));
+}
+
 } // namespace
 
 void tellWindowManager(QWidget& window, const WindowRole& role)
@@ -173,10 +220,64 @@ void tellWindowManager(QWidget& window, const WindowRole& role)
     server->flush();
 }
 
+void mapNormally(QWidget& window)
+{
+    X11* server = x11();
+    if (!server || !window.internalWinId())
+        return;
+    server->clearInitialIconic(static_cast<xcb_window_t>(window.internalWinId()));
+    server->flush();
+}
+
+void prepareToShow(QWidget& window, const QWidget* over)
+{
+    mapNormally(window);
+    if (!onWayland())
+        return;
+    window.winId();
+    if (QWindow* handle = window.windowHandle())
+        handle->setTransientParent(over ? over->windowHandle() : nullptr);
+}
+
+bool placeFrame(QWidget& window, QPoint frameTopLeft)
+{
+    X11* server = x11();
+    if (!server || !window.isVisible())
+        return false;
+    const qreal scale = window.devicePixelRatioF();
+    const QPoint native(qRound(frameTopLeft.x() * scale), qRound(frameTopLeft.y() * scale));
+    const bool sent = server->moveFrame(static_cast<xcb_window_t>(window.winId()), native);
+    server->flush();
+    return sent;
+}
+
+QMargins currentFrame(QWidget& window)
+{
+    X11* server = x11();
+    if (!server || !window.internalWinId())
+        return {};
+    return inWindowPixels(server->knownFrame(static_cast<xcb_window_t>(window.internalWinId())), window);
+}
+
+void takeInputFocus(QWidget& window)
+{
+    X11* server = x11();
+    if (!server || !window.isVisible())
+        return;
+    server->focusWhereNone(static_cast<xcb_window_t>(window.winId()));
+    server->flush();
+}
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QMargins frameExtents(QWidget& window)
 {
     X11* server = x11();
-    return server ? server->frameExtents(static_cast<xcb_window_t>(window.winId())) : QMargins();
+    return server ? inWindowPixels(server->frameExtents(static_cast<xcb_window_t>(window.winId())), window)
+                  : QMargins();
 }
 
 } // namespace platform

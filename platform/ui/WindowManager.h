@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 
 class QWidget;
 
@@ -18,6 +19,35 @@ struct WindowRole {
 // Does nothing where no X window manager can be told (the offscreen
 // platform, for one).
 void tellWindowManager(QWidget& window, const WindowRole& role);
+
+// Before a window is shown again: a window the manager once minimised may
+// still carry ICCCM's initial state Iconic, which the manager honours at the
+// next map; it is made Normal. Nothing for a window never made native.
+void mapNormally(QWidget& window);
+
+// Just before a hidden window is shown: mapped normally, and on Wayland
+// given the window it is to stand over as its transient parent, which
+// the compositor learns only when the window is mapped.
+void prepareToShow(QWidget& window, const QWidget* over);
+
+// Puts the top-left corner of a shown window's frame at the point, through
+// the manager's move request with the frame's own gravity, so that the
+// manager cannot take it for the client's. False where the manager offers
+// no such request.
+bool placeFrame(QWidget& window, QPoint frameTopLeft);
+
+// The frame a shown window has now; none where there is none or it cannot
+// be asked.
+QMargins currentFrame(QWidget& window);
+
+// Gives the window the keyboard focus through the server where no window
+// has it, for a manager that ignores the request to activate it.
+void takeInputFocus(QWidget& window);
+
+// Whether the windows are shown natively on Wayland: there the compositor
+// keeps a window over its transient parent, and tells no one of a window
+// brought back from minimised.
+bool onWayland();
 
 // The frame the window manager puts round a window, asked of it before the
 // window is mapped (waiting a moment for the answer); none where it cannot

@@ -1,6 +1,7 @@
 #include "platform/web/HtmlView.h"
 
 #include "platform/richtext/FileBytes.h"
+#include "platform/richtext/TextZoom.h"
 #include "platform/web/LinkPolicy.h"
 #include "platform/web/PageLayout.h"
 #include "platform/web/PageSource.h"
@@ -14,7 +15,7 @@
 
 namespace web {
 
-HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent)
+HtmlView::HtmlView(QWidget* parent) : QTextBrowser(parent), zoom_(new richtext::TextZoom(*this))
 {
     // Links are ours to follow: Qt's own following would open local files.
     setOpenLinks(false);
@@ -54,6 +55,7 @@ void HtmlView::showPage(const std::string& bytes)
     settlePage(*page);
 
     const QPointer<QTextDocument> old = document();
+    zoom_->apply(*page);
     setDocument(page.release());
     // The text control deletes the document it made itself; ours we delete.
     if (old && old->parent() == this)

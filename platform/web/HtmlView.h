@@ -17,6 +17,10 @@ namespace platform {
 class PrivateFolder;
 }
 
+namespace richtext {
+class TextZoom;
+}
+
 namespace web {
 
 class HtmlView : public QTextBrowser {
@@ -35,11 +39,16 @@ public:
     // shown; the failure names the file's full path.
     void navigate(const platform::PrivateFolder& folder, std::string_view name);
 
+    // The text size the reader chose, kept from page to page.
+    richtext::TextZoom& zoom() { return *zoom_; }
+
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 
 private:
+    richtext::TextZoom* zoom_;
+
     void showPage(const std::string& bytes);
     void followLink(const QUrl& url);
 };

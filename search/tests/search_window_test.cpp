@@ -2,7 +2,8 @@
 // drives it: the query typed, the run started by the button or by Enter,
 // the results list and the table behind it, and a hit opened in the
 // reader. Hits lie only in chapters 3 and 7, except for "ab", which fills
-// chapters 2 and 9 with more hits than the table was once made for.
+// chapters 2 and 9 with more hits than the table was once made for. The
+// book carries titles of its own, as a publisher's does.
 
 #include "app/forms.h"
 #include "app/tests/PlainPictures.h"
@@ -52,17 +53,27 @@ std::string chapterRtf(int n)
     return "{\\rtf1\\ansi " + body + "end\\par }}";
 }
 
-// The windows' plain pictures and the ten chapters.
+// The book's own title of chapter n, Latin first in one of them.
+std::string title(int n)
+{
+    return n == 4 ? "4. Fourth" : "الجزء " + std::to_string(n);
+}
+
+void addTitles(TestModule& m)
+{
+    std::string titles;
+    for (int n = 1; n <= content::chapterCount; ++n)
+        titles += title(n) + "\n";
+    m.add("TXT", "TITLES", titles);
+}
+
+// The windows' plain pictures, the ten chapters and their titles.
 TestModule makeBook(const std::function<std::string(int)>& text)
 {
     TestModule m = testsupport::plainPictures();
     smallbook::addChapters(m, text);
+    addTitles(m);
     return m;
-}
-
-std::string title(int n)
-{
-    return std::string(content::chapterTitle(n));
 }
 
 std::string line(const std::string& query, int chapter)
@@ -192,6 +203,8 @@ private slots:
         QCOMPARE(searchf->ListBox1->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(searchf->ListBox1->itemHeight(), 13);
         QCOMPARE(searchf->ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+        for (int n = 1; n <= content::chapterCount; ++n)
+            QCOMPARE(bookf->ListBox1->itemText(n - 1), title(n));
 
         // A double-click on the empty list opens nothing.
         Boxes boxes;
@@ -474,6 +487,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, failure);
         TestModule broken = testsupport::plainPictures();
+        addTitles(broken);
         for (int n = 1; n <= content::chapterCount; ++n) {
             std::string stream = testsupport::deflateStream(chapterRtf(n));
             if (n == 5 && how == QStringLiteral("missing"))

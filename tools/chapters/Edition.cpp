@@ -6,6 +6,7 @@
 #include "tools/chapters/Pages.h"
 #include "tools/chapters/SampleChapters.h"
 #include "tools/chapters/Sources.h"
+#include "tools/chapters/Titles.h"
 
 #include <fstream>
 #include <string>
@@ -60,6 +61,9 @@ public:
 
     void page(int k, const std::string& html) const { writeFile(out_ / ("HTM.FIRST" + std::to_string(k)), html); }
 
+    // Empty when the book has none: the program then shows its own.
+    void titles(const std::string& blob) const { writeFile(out_ / "TXT.TITLES", blob); }
+
 private:
     fs::path out_;
 };
@@ -91,10 +95,15 @@ void buildFromBook(const fs::path& book, const Output& out)
         if (pages[k - 1].empty())
             throw platform::Failure::format("An empty page: %s", path.string());
     }
+    std::string titles;
+    const fs::path titlesFile = book / "titles.txt";
+    if (std::error_code error; fs::exists(fs::symlink_status(titlesFile, error)))
+        titles = titlesBlob(readBookFile(titlesFile), titlesFile);
     for (int n = 1; n <= 10; ++n)
         out.chapter(n, chapters[n - 1]);
     for (int k = 1; k <= 3; ++k)
         out.page(k, pages[k - 1]);
+    out.titles(titles);
 }
 
 void buildSample(const fs::path& resources, const Output& out)
@@ -104,6 +113,7 @@ void buildSample(const fs::path& resources, const Output& out)
         out.chapter(plan.number, writeChapterRtf(makeSampleChapter(plan, sources), plan, sources));
     for (int k = 1; k <= 3; ++k)
         out.page(k, buildSamplePage(k, resources));
+    out.titles({});
 }
 
 } // namespace

@@ -69,6 +69,8 @@ void RichViewEditionTest::displayGivesModelText()
     RichView shown;
     shown.show();
     shown.loadFromFile(path.toStdString());
+    // A long chapter is shown a screen first; the rest follows.
+    QTRY_VERIFY(shown.isComplete());
     QVERIFY(shown.text() == model.text);
     QVERIFY(shown.document()->toPlainText() == text);
 

@@ -9,13 +9,65 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 using platform::Form;
+
+namespace {
+
+// The pixel columns where a box draws its text (darker than its frame and
+// background), left to right, inside its frame.
+std::vector<bool> inkedColumns(const QImage& image)
+{
+    std::vector<bool> inked(std::size_t(image.width()), false);
+    for (int x = 3; x < image.width() - 3; ++x) {
+        for (int y = 4; y < image.height() - 4; ++y)
+            inked[std::size_t(x)] = inked[std::size_t(x)] || qGray(image.pixel(x, y)) < 100;
+    }
+    return inked;
+}
+
+int firstInked(const std::vector<bool>& inked)
+{
+    const auto at = std::find(inked.begin(), inked.end(), true);
+    return at == inked.end() ? -1 : int(at - inked.begin());
+}
+
+int lastInked(const std::vector<bool>& inked)
+{
+    const auto at = std::find(inked.rbegin(), inked.rend(), true);
+    return at == inked.rend() ? -1 : int(inked.rend() - at) - 1;
+}
+
+// Whether image shows piece within a few pixels of at: a fallback font's
+// spaces and line height move a word by a pixel or two.
+bool showsNear(const QImage& image, const QImage& piece, QPoint at)
+{
+    constexpr int slack = 3;
+    for (int dy = -slack; dy <= slack; ++dy) {
+        for (int dx = -slack; dx <= slack; ++dx) {
+            const QRect place(at + QPoint(dx, dy), piece.size());
+            if (!image.rect().contains(place))
+                continue;
+            long long difference = 0;
+            for (int y = 0; y < piece.height(); ++y) {
+                for (int x = 0; x < piece.width(); ++x)
+                    difference += std::abs(qGray(piece.pixel(x, y)) - qGray(image.pixel(place.x() + x, place.y() + y)));
+            }
+            if (difference < 12LL * piece.width() * piece.height())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 class Controls : public QObject {
     Q_OBJECT
@@ -366,6 +418,54 @@ private slots:
         edit.grab(); // a repaint, shaping what the box holds
         QTest::keyClick(&edit, Qt::Key_A);
         QCOMPARE(edit.QLineEdit::text().size(), std::min(kept + 1, 32'767));
+    }
+
+    // The box reads right to left from its right edge whatever comes
+    // first, typed or set: digits and Latin words stand at the right, and
+    // the next words go on to their left.
+    void editReadsRightToLeftWhateverComesFirst_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("digits") << QStringLiteral("13") << QStringLiteral(" ab");
+        QTest::newRow("Latin") << QStringLiteral("ab") << QStringLiteral(u" قمر");
+        QTest::newRow("Arabic") << QStringLiteral(u"قمر") << QStringLiteral(u" 13");
+        QTest::newRow("a space") << QStringLiteral(" 7") << QStringLiteral(u" قمر");
+    }
+
+    void editReadsRightToLeftWhateverComesFirst()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        Form form;
+        form.setClientSize(300, 100);
+        platform::Edit typed(&form, {10, 10, 141, 25});
+        platform::Edit set(&form, {10, 50, 141, 25});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        typed.setFocus();
+        for (const QChar letter : first) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(&typed, &press);
+        }
+        QCOMPARE(typed.QLineEdit::text(), first);
+        set.setText(first.toStdString());
+        form.setFocus(); // no caret in the pictures
+        for (platform::Edit* edit : {&typed, &set}) {
+            const QImage before = edit->grab().toImage();
+            const std::vector<bool> inked = inkedColumns(before);
+            const int left = firstInked(inked);
+            const int right = lastInked(inked);
+            const int width = before.width();
+            QVERIFY2(left > width / 2 && right > width - 12,
+                     qPrintable(QStringLiteral("%1 drawn at %2..%3").arg(first).arg(left).arg(right)));
+            edit->setText((first + then).toStdString());
+            const QImage after = edit->grab().toImage();
+            // The first word has not moved; the next stands left of it.
+            const QRect word(left - 1, 4, right - left + 3, before.height() - 8);
+            QVERIFY(showsNear(after, before.copy(word), word.topLeft()));
+            QVERIFY(firstInked(inkedColumns(after)) < left - 4);
+        }
     }
 
     void popupMenuOpensOnContextRequestAndRunsItems()

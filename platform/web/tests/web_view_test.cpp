@@ -7,6 +7,7 @@
 #include "platform/base/Failure.h"
 #include "platform/base/Files.h"
 #include "platform/richtext/FontMap.h"
+#include "platform/richtext/TextZoom.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -156,6 +157,7 @@ private slots:
     void scrollsByWheelAndKeys_data();
     void scrollsByWheelAndKeys();
     void textIsSelectableAndCopyable();
+    void textSizeByKeysAndWheel();
 
 private:
     Pages pages_;
@@ -664,6 +666,54 @@ void HtmlViewTest::textIsSelectableAndCopyable()
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral(u"الكتاب التالي\nsecond line"));
+}
+
+// Ctrl with plus, minus, 0 or the wheel sizes the page's text, wrapped in
+// the view's own width, its words still found under the mouse, a table of
+// fixed columns fitted to the page rather than past its edge; the size
+// stays for the next page, and Ctrl+0 lays the page out as it came.
+void HtmlViewTest::textSizeByKeysAndWheel()
+{
+    QByteArray body = "<table dir=rtl border=1><tr><td width=300>\xc7\xe1\xdf\xca\xc7\xc8</td>"
+                      "<td width=180>\xc7\xe1\xca\xc7\xe1\xed</td></tr></table>\n";
+    for (int i = 1; i <= 60; ++i)
+        body += "<p dir=RTL>\xd3\xd8\xd1 " + QByteArray::number(i) + "</p>\n";
+    ShownView view;
+    view.navigate(pages_.write(QStringLiteral("table.htm"), page(body)));
+    view.setFocus();
+    view.moveCursor(QTextCursor::End); // in a paragraph
+    const QSizeF own = view.document()->size();
+    const int ownLine = view.cursorRect().height();
+    const QRect place = view.geometry();
+
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(view.zoom().percent(), 200);
+    QVERIFY(std::abs(view.cursorRect().height() - 2 * ownLine) <= 2);
+    QCOMPARE(view.document()->textWidth(), own.width());
+    QCOMPARE(view.document()->size().width(), own.width());
+    QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
+    QVERIFY(view.document()->size().height() > 1.8 * own.height());
+    QCOMPARE(view.geometry(), place);
+    QTest::keyClick(&view, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(view.zoom().percent(), 100);
+    QCOMPARE(view.document()->size(), own);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&view, Qt::Key_Equal, Qt::ControlModifier);
+
+    view.navigate(pages_.write(QStringLiteral("select.htm"), page("<p dir=RTL>\xc7\xe1\xdf</p><p>second line</p>")));
+    QCOMPARE(view.zoom().percent(), 200);
+    QVERIFY(std::abs(view.cursorRect().height() - 2 * ownLine) <= 2);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, pointOf(view, QStringLiteral("second")));
+    QCOMPARE(view.textCursor().selectedText(), QStringLiteral("second"));
+
+    const QPointF at = QPointF(view.viewport()->rect().center());
+    QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    QCOMPARE(view.zoom().percent(), 150);
+    QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(view.zoom().percent(), 125);
 }
 
 QTEST_MAIN(HtmlViewTest)

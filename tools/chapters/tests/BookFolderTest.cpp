@@ -125,6 +125,7 @@ struct Fault {
     const char* what;
     const char* file; // the file the message must name
     std::function<void(const fs::path& book)> make;
+    const char* says = ""; // and what else it must say
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.what; }
@@ -142,7 +143,22 @@ TEST_P(BrokenBookFolder, StopsWithExitCodeOneNamingTheFileAndWritesNothing)
     const BuilderRun run = build();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find((book() / GetParam().file).string()), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(GetParam().says), std::string::npos) << run.errors;
     EXPECT_EQ(readAll(out() / "RTF.TRIAL1"), before);
+}
+
+// Ten titles, line by line, with one changed: the fault the builder names.
+std::string titlesWith(int line, std::string_view title)
+{
+    std::string titles;
+    for (int n = 1; n <= 10; ++n)
+        titles += (n == line ? std::string(title) : "الفصل " + std::to_string(n)) + "\n";
+    return titles;
+}
+
+std::function<void(const fs::path&)> writeTitles(std::string bytes)
+{
+    return [bytes](const fs::path& b) { writeFile(b / "titles.txt", bytes); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,13 +175,50 @@ INSTANTIATE_TEST_SUITE_P(
                   fs::create_directory(b / "trial2.rtf");
               }},
         Fault{"missing page", "first3.htm", [](const fs::path& b) { fs::remove(b / "first3.htm"); }},
-        Fault{"empty page", "first2.htm", [](const fs::path& b) { writeFile(b / "first2.htm", ""); }}),
+        Fault{"empty page", "first2.htm", [](const fs::path& b) { writeFile(b / "first2.htm", ""); }},
+        Fault{"nine titles", "titles.txt", writeTitles(titlesWith(0, "").substr(0, titlesWith(0, "").rfind("الفصل"))),
+              "9 lines; it must have ten"},
+        Fault{"eleven titles", "titles.txt", writeTitles(titlesWith(0, "") + "الفصل 11\n"), "11 lines"},
+        Fault{"an empty title", "titles.txt", writeTitles(titlesWith(4, "")), "line 4 is empty"},
+        Fault{"a title of spaces", "titles.txt", writeTitles(titlesWith(7, "  ")), "line 7 is empty"},
+        Fault{"a title in windows-1256", "titles.txt", writeTitles(titlesWith(2, "\xE3\xDE\xCF\xE3\xC9")),
+              "line 2 is not UTF-8"},
+        Fault{"an overlong UTF-8 form", "titles.txt", writeTitles(titlesWith(9, "a\xC1\x81")), "line 9 is not UTF-8"},
+        Fault{"a tab in a title", "titles.txt", writeTitles(titlesWith(5, "الفصل\t5")),
+              "line 5 holds a control character"},
+        Fault{"a folder in place of the titles", "titles.txt",
+              [](const fs::path& b) { fs::create_directory(b / "titles.txt"); }, "Missing file"}),
     [](const ::testing::TestParamInfo<Fault>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)
             name.push_back(std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
         return name;
     });
+
+// The publisher's titles go in as written, whatever line ends and mark
+// the editor saved; without the file the edition carries none, and the
+// program shows its own.
+TEST_F(BookFolder, TitlesGoInAsWrittenOrNotAtAll)
+{
+    ASSERT_EQ(build().exitCode, 0);
+    EXPECT_EQ(readAll(out() / "TXT.TITLES"), "");
+
+    std::string saved = "\xEF\xBB\xBF"; // as a Windows editor saves it
+    std::string carried;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string title = "تفسير الجزء " + std::to_string(n) + (n == 3 ? " (part three)" : "");
+        saved += title + (n == 10 ? "" : "\r\n");
+        carried += title + "\n";
+    }
+    writeFile(book() / "titles.txt", saved);
+    const BuilderRun run = build();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(readAll(out() / "TXT.TITLES"), carried);
+
+    fs::remove(book() / "titles.txt");
+    ASSERT_EQ(build().exitCode, 0);
+    EXPECT_EQ(readAll(out() / "TXT.TITLES"), "");
+}
 
 // Root reads every file: the builder runs as an ordinary user.
 TEST_F(BookFolder, UnreadableChapterIsNamed)

@@ -68,14 +68,14 @@ kitab_layer(shell PATHS app USES ${window_layers} reader search viewer
   RULE "the shell knows every window, and nothing of the builder")
 
 # Around the program.
-kitab_layer(builder PATHS tools USES base richtext layouts
-  RULE "the edition builder is no part of the program: it may use the platform's base, the RTF reader and the layout tables")
+kitab_layer(builder PATHS tools USES base richtext web layouts
+  RULE "the edition builder is no part of the program: it may use the platform's base, the RTF reader, the page preparation and the layout tables")
 kitab_layer(bench PATHS bench USES ${window_layers} reader search scan viewer shell builder
   RULE "benchmarks drive the program's parts")
 kitab_layer(publishing PATHS publishing USES ${window_layers} reader shell
   RULE "the publisher's probe drives the program's windows as a test does, and is no part of the program")
-kitab_layer(fuzz PATHS fuzz USES base richtext
-  RULE "the fuzz targets drive the platform's readers")
+kitab_layer(fuzz PATHS fuzz USES base richtext web
+  RULE "the fuzz targets drive the platform's readers and the page view")
 
 # ---------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "content/TemporaryFolder.h"
 
+#include <cstdlib>
+
 namespace content {
 
 using platform::PrivateFolder;
@@ -13,8 +15,11 @@ namespace {
 
 platform::CopyFolder& copyFolder()
 {
-    // Destroyed when the program ends normally, signals included.
+    // Destroyed when the program ends normally, signals included; removed
+    // as well when a signal ends it in the middle of a handler.
     static platform::CopyFolder folder(PrivateFolder::forUser(folderName));
+    static const bool removedAtQuickExit = std::at_quick_exit([] { folder.removeNow(); }) == 0;
+    (void)removedAtQuickExit;
     return folder;
 }
 

@@ -10,7 +10,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
-  zlib1g-dev libdeflate-dev libjpeg62-turbo-dev
+  zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libpng-dev
   # the display check before Qt starts, and telling the window manager
   # what Qt does not, over Qt's X connection
   libxcb1-dev

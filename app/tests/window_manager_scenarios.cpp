@@ -797,10 +797,11 @@ private slots:
         Screen s = searchFor("hgn");
         QVERIFY2(s.sized(searchSize), qPrintable(s.describe()));
         const xcb_window_t search = s.sized(searchSize)->id;
-        const auto message = [](const Screen& s) { return s.shown().size() == 4 && s.top()->frameTop > 0; };
+        // Some managers give the box no frame: four windows are the message.
+        const auto message = [](const Screen& s) { return s.shown().size() == 4; };
         const auto noMessage = [](const Screen& s) { return s.shown().size() == 3; };
-        s = awaitScreen(message, "nothing found as typed");
-        QVERIFY2(message(s), qPrintable(s.describe()));
+        s = awaitCentredMessage();
+        QVERIFY2(message(s), qPrintable("nothing found as typed; " + s.describe()));
         xdotool({"key", "Return"});
         s = awaitScreen(noMessage, "the message closed");
         QCOMPARE(s.active, search);
@@ -815,8 +816,8 @@ private slots:
         xdotool({"key", "Up", "Return"});
         settled();
         xdotool({"key", "Return"});
-        s = awaitScreen(message, "nothing found as typed again");
-        QVERIFY2(message(s), qPrintable(s.describe()));
+        s = awaitCentredMessage();
+        QVERIFY2(message(s), qPrintable("nothing found as typed again; " + s.describe()));
         xdotool({"key", "Return"});
     }
 };

@@ -54,6 +54,15 @@ void OutputFile::write(std::span<const unsigned char> bytes)
     }
 }
 
+void OutputFile::close()
+{
+    const int fd = fd_.release();
+    // Even after EINTR the descriptor is gone on Linux; what it had to say
+    // about the written bytes is lost, so that too is a failure.
+    if (fd >= 0 && ::close(fd) != 0)
+        throw Failure(failures::streamWriteError);
+}
+
 namespace {
 
 constexpr char lockName[] = "lock";
@@ -223,8 +232,7 @@ bool PrivateFolder::remove(std::string_view name) const noexcept
 CopyFolder::CopyFolder(PrivateFolder user)
     : user_(std::move(user)), own_(user_.filePath(copyName(0)))
 {
-    user_.create();
-    const FileDescriptor dir = user_.open();
+    const FileDescriptor dir = openUser();
     const FileDescriptor guard = dir.valid() ? lockIn(dir.get(), LOCK_EX) : FileDescriptor();
     if (!guard.valid())
         return;
@@ -237,6 +245,11 @@ CopyFolder::CopyFolder(PrivateFolder user)
 
 CopyFolder::~CopyFolder()
 {
+    removeNow();
+}
+
+void CopyFolder::removeNow() noexcept
+{
     const FileDescriptor dir = user_.open();
     const FileDescriptor guard = dir.valid() ? lockIn(dir.get(), LOCK_EX) : FileDescriptor();
     if (!guard.valid())
@@ -244,6 +257,27 @@ CopyFolder::~CopyFolder()
     // Without its lock this copy's folder is one of a copy that is gone.
     lock_.reset();
     removeGoneCopies(dir.get());
+    if (userIsOwn_) {
+        ::unlinkat(dir.get(), lockName, 0);
+        ::rmdir(user_.path().c_str());
+    }
+}
+
+// The user's folder, made where missing; when what stands there is not the
+// user's own, a new one beside it.
+FileDescriptor CopyFolder::openUser()
+{
+    user_.create();
+    FileDescriptor dir = user_.open();
+    if (dir.valid() || errno == ENOENT)
+        return dir;
+    std::string pattern = user_.path().string() + "-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return dir;
+    user_ = PrivateFolder(pattern);
+    userIsOwn_ = true;
+    own_ = PrivateFolder(user_.filePath(copyName(0)));
+    return user_.open();
 }
 
 bool CopyFolder::create() noexcept

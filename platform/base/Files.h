@@ -37,7 +37,9 @@ public:
     // Writes every byte; a disk that takes fewer bytes than asked is the
     // failure "Stream write error", and the file keeps what it took.
     void write(std::span<const unsigned char> bytes);
-    void close() noexcept { fd_.reset(); }
+    // Closes the file; a close that fails (a network or quota file system
+    // reporting the write only now) is "Stream write error" as well.
+    void close();
 
     bool isOpen() const noexcept { return fd_.valid(); }
     const std::filesystem::path& path() const noexcept { return path_; }
@@ -105,12 +107,19 @@ private:
 class CopyFolder {
 public:
     // Makes the user's folder where missing and this copy's folder in it,
-    // and removes those of copies that are gone. Silent: a folder that
-    // cannot be made shows as "Cannot create file %s" at the first file.
+    // and removes those of copies that are gone. When something not the
+    // user's own stands at the user's folder (another user's folder, a
+    // link, a folder others may enter), nothing is written into or through
+    // it: a new private folder of a name nobody could foresee, beside it,
+    // takes its place for this copy, and goes when the copy ends. Silent: a
+    // folder that cannot be made shows as "Cannot create file %s" at the
+    // first file.
     explicit CopyFolder(PrivateFolder user);
     // Removes this copy's folder with its files, and those of copies that
     // are gone.
     ~CopyFolder();
+    // The same at once, for a program ending without its destructors.
+    void removeNow() noexcept;
     CopyFolder(const CopyFolder&) = delete;
     CopyFolder& operator=(const CopyFolder&) = delete;
 
@@ -124,8 +133,10 @@ public:
 
 private:
     int makeOwn(int user) noexcept;
+    FileDescriptor openUser();
 
     PrivateFolder user_;
+    bool userIsOwn_ = false; // made for this copy alone
     PrivateFolder own_;
     FileDescriptor lock_;
 };

@@ -5,9 +5,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace platform {
 namespace {
@@ -30,6 +32,14 @@ void onError(j_common_ptr info)
 
 void onMessage(j_common_ptr) {}
 
+// A warning means damaged data that libjpeg would paper over (grey rows
+// for a stream cut short): an error like any other.
+void onEmit(j_common_ptr info, int level)
+{
+    if (level < 0)
+        onError(info);
+}
+
 struct Decoder {
     jpeg_decompress_struct info{};
     ErrorManager error{};
@@ -37,6 +47,7 @@ struct Decoder {
     {
         info.err = jpeg_std_error(&error.base);
         error.base.error_exit = onError;
+        error.base.emit_message = onEmit;
         error.base.output_message = onMessage;
     }
     ~Decoder() { jpeg_destroy_decompress(&info); }
@@ -60,40 +71,30 @@ struct Encoder {
     }
 };
 
-// An error jumps back to the caller's setjmp.
-void readHeader(Decoder& d, std::span<const unsigned char> bytes)
-{
-    jpeg_create_decompress(&d.info);
-    jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&d.info, TRUE);
-}
-
-// Returns false after a libjpeg error; the image is then incomplete.
-bool runDecode(Decoder& d, std::span<const unsigned char> bytes, RgbImage& out)
+// Returns false after a libjpeg error; the header is then unread.
+bool runReadHeader(Decoder& d, std::span<const unsigned char> bytes)
 {
     if (setjmp(d.error.jump))
         return false;
-    readHeader(d, bytes);
+    jpeg_create_decompress(&d.info);
+    jpeg_mem_src(&d.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d.info, TRUE);
+    return true;
+}
+
+// Returns false after a libjpeg error; the image is then incomplete. The
+// header has been read and the picture's memory allocated.
+bool runDecode(Decoder& d, RgbImage& out)
+{
+    if (setjmp(d.error.jump))
+        return false;
     d.info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&d.info);
-    out.width = static_cast<int>(d.info.output_width);
-    out.height = static_cast<int>(d.info.output_height);
-    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
     while (d.info.output_scanline < d.info.output_height) {
         JSAMPROW row = out.rgb.data() + static_cast<std::size_t>(d.info.output_scanline) * out.width * 3;
         jpeg_read_scanlines(&d.info, &row, 1);
     }
     jpeg_finish_decompress(&d.info);
-    return true;
-}
-
-bool runHeader(Decoder& d, std::span<const unsigned char> bytes, JpegSize& out)
-{
-    if (setjmp(d.error.jump))
-        return false;
-    readHeader(d, bytes);
-    out.width = static_cast<int>(d.info.image_width);
-    out.height = static_cast<int>(d.info.image_height);
     return true;
 }
 
@@ -118,24 +119,45 @@ bool runEncode(Encoder& e, const RgbImage& image, int quality)
     return true;
 }
 
-} // namespace
-
-RgbImage decodeJpeg(std::span<const unsigned char> bytes)
+[[noreturn]] void fail(int code)
 {
-    Decoder decoder;
-    RgbImage image;
-    if (bytes.empty() || !runDecode(decoder, bytes, image))
-        throw Failure::format(failures::jpegError, std::to_string(bytes.empty() ? 0 : decoder.error.code));
-    return image;
+    throw Failure::format(failures::jpegError, std::to_string(code));
 }
+
+void readHeader(Decoder& decoder, std::span<const unsigned char> bytes)
+{
+    if (bytes.empty())
+        fail(0);
+    if (!runReadHeader(decoder, bytes))
+        fail(decoder.error.code);
+}
+
+} // namespace
 
 JpegSize readJpegSize(std::span<const unsigned char> bytes)
 {
     Decoder decoder;
-    JpegSize size;
-    if (bytes.empty() || !runHeader(decoder, bytes, size))
-        throw Failure::format(failures::jpegError, std::to_string(bytes.empty() ? 0 : decoder.error.code));
-    return size;
+    readHeader(decoder, bytes);
+    return {static_cast<int>(decoder.info.image_width), static_cast<int>(decoder.info.image_height)};
+}
+
+RgbImage decodeJpeg(std::span<const unsigned char> bytes)
+{
+    Decoder decoder;
+    readHeader(decoder, bytes);
+    if (static_cast<long long>(decoder.info.image_width) * decoder.info.image_height > maxJpegPixels)
+        fail(JERR_IMAGE_TOO_BIG);
+    RgbImage image;
+    image.width = static_cast<int>(decoder.info.image_width);
+    image.height = static_cast<int>(decoder.info.image_height);
+    try {
+        image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    } catch (const std::bad_alloc&) {
+        fail(JERR_OUT_OF_MEMORY);
+    }
+    if (!runDecode(decoder, image))
+        fail(decoder.error.code);
+    return image;
 }
 
 std::vector<unsigned char> encodeJpeg(const RgbImage& image, int quality)

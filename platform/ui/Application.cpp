@@ -4,6 +4,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/PngImage.h"
+#include "platform/ui/SignalPipe.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/WindowManager.h"
 
@@ -55,25 +57,7 @@ std::string failureText(std::string_view text)
     return shown;
 }
 
-// SIGTERM, SIGINT and SIGHUP reach the loop through a pipe, which wakes it,
-// and a flag, which every event delivered sees first; the handler does no
-// more, as a signal handler may do no more.
 namespace {
-int signalWriteEnd = -1;
-std::atomic<bool> signalled{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-extern "C" void onTerminationSignal(int)
-{
-    const int saved = errno;
-    signalled.store(true);
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalWriteEnd, &byte, 1);
-    errno = saved;
-}
-
 bool isUserInput(const QEvent* event)
 {
     return dynamic_cast<const QInputEvent*>(event) != nullptr;
@@ -86,56 +70,6 @@ std::string programName(int argc, char** argv)
     return std::string(path.substr(path.find_last_of('/') + 1));
 }
 } // namespace
-
-class SignalPipe {
-public:
-    explicit SignalPipe(const std::function<void()>& onSignal)
-    {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
-            return;
-        readEnd_ = ends[0];
-        writeEnd_ = ends[1];
-        signalWriteEnd = writeEnd_;
-        notifier_ = std::make_unique<QSocketNotifier>(readEnd_, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this, onSignal] {
-            char bytes[16];
-            while (::read(readEnd_, bytes, sizeof bytes) > 0) {
-            }
-            if (taken())
-                onSignal();
-        });
-        struct sigaction action {};
-        action.sa_handler = onTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (const int signal : terminationSignals)
-            ::sigaction(signal, &action, nullptr);
-    }
-
-    ~SignalPipe()
-    {
-        if (writeEnd_ < 0)
-            return;
-        for (const int signal : terminationSignals)
-            std::signal(signal, SIG_DFL);
-        signalWriteEnd = -1;
-        notifier_.reset();
-        ::close(readEnd_);
-        ::close(writeEnd_);
-    }
-
-    SignalPipe(const SignalPipe&) = delete;
-    SignalPipe& operator=(const SignalPipe&) = delete;
-
-    // Whether a signal came since the last call.
-    static bool taken() { return signalled.exchange(false); }
-
-private:
-    int readEnd_ = -1;
-    int writeEnd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
-};
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -224,7 +158,7 @@ void Application::setIcon(const std::vector<std::span<const unsigned char>>& png
     for (std::span<const unsigned char> png : pngs) {
         if (png.empty())
             continue;
-        const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+        const QImage image = decodePng(png);
         if (image.isNull())
             throw Failure(failures::iconNotPng);
         icon.addPixmap(QPixmap::fromImage(image));

@@ -7,6 +7,7 @@
 #include "platform/web/PageSource.h"
 
 #include <QDesktopServices>
+#include <QImage>
 #include <QPalette>
 #include <QPointer>
 #include <QTextDocument>
@@ -51,8 +52,7 @@ void HtmlView::showPage(const std::string& bytes)
     page->setUndoRedoEnabled(false);
     page->setDefaultFont(font());
     page->setDocumentMargin(8); // a browser's margin around the page
-    page->setHtml(pageHtml(bytes));
-    settlePage(*page);
+    loadPage(*page, bytes);
 
     const QPointer<QTextDocument> old = document();
     zoom_->apply(*page);
@@ -62,10 +62,17 @@ void HtmlView::showPage(const std::string& bytes)
         delete old.data();
 }
 
-// Style sheets, pictures and frames from outside the page stay unread; an
-// empty answer also keeps the document from reading local files itself.
-QVariant HtmlView::loadResource(int, const QUrl&)
+// Style sheets, pictures and frames from outside the page stay unread. An
+// empty answer keeps the document from reading local files itself; a
+// picture (a background) must be one, blank, or Qt's image handler opens
+// the name as a file.
+QVariant HtmlView::loadResource(int type, const QUrl&)
 {
+    if (type == QTextDocument::ImageResource) {
+        QImage blank(1, 1, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
     return QByteArray();
 }
 
@@ -78,7 +85,7 @@ void HtmlView::followLink(const QUrl& url)
 {
     switch (linkAction(url)) {
     case LinkAction::OpenOutside:
-        QDesktopServices::openUrl(url);
+        QDesktopServices::openUrl(outsideUrl(url));
         break;
     case LinkAction::ScrollToAnchor:
         scrollToAnchor(url.fragment());

@@ -1,6 +1,10 @@
 #include "platform/web/LinkPolicy.h"
 
 #include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <iterator>
 
 namespace web {
 
@@ -17,6 +21,26 @@ LinkAction linkAction(const QUrl& url)
         && url.hasFragment() && !url.fragment().isEmpty())
         return LinkAction::ScrollToAnchor;
     return LinkAction::Nothing;
+}
+
+QUrl outsideUrl(const QUrl& url)
+{
+    if (url.scheme() != u"mailto" || !url.hasQuery())
+        return url;
+    static const QString Safe[] = {QStringLiteral("subject"), QStringLiteral("body"), QStringLiteral("cc"),
+                                   QStringLiteral("bcc")};
+    QUrlQuery kept;
+    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyEncoded)) {
+        const auto isField = [&item](const QString& safe) { return item.first.compare(safe, Qt::CaseInsensitive) == 0; };
+        if (std::any_of(std::begin(Safe), std::end(Safe), isField))
+            kept.addQueryItem(item.first, item.second);
+    }
+    QUrl safe = url;
+    if (kept.isEmpty())
+        safe.setQuery(QString());
+    else
+        safe.setQuery(kept.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return safe;
 }
 
 } // namespace web

@@ -298,6 +298,41 @@ void settleTables(QTextDocument& document)
     }
 }
 
+// Whether Qt's parse kept to the bounds the preparation sets on tables.
+bool tablesWithinBounds(QTextFrame& frame, int depth, int& count)
+{
+    for (QTextFrame* child : frame.childFrames()) {
+        const bool table = qobject_cast<QTextTable*>(child) != nullptr;
+        if (table && (depth >= maxTableDepth || ++count > maxTables))
+            return false;
+        if (!tablesWithinBounds(*child, depth + (table ? 1 : 0), count))
+            return false;
+    }
+    return true;
+}
+
+// A picture that came through all the same (markup the preparation read
+// otherwise than Qt's parser) is taken out: nothing a page names is drawn.
+void dropPictures(QTextDocument& document)
+{
+    std::vector<int> pictures;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat()) {
+                for (int i = 0; i < fragment.length(); ++i)
+                    pictures.push_back(fragment.position() + i);
+            }
+        }
+    }
+    QTextCursor cursor(&document);
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+        cursor.setPosition(*it);
+        cursor.setPosition(*it + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
+
 } // namespace
 
 QFont pageDefaultFont()
@@ -308,10 +343,27 @@ QFont pageDefaultFont()
     return font;
 }
 
+void loadPage(QTextDocument& document, std::string_view bytes)
+{
+    const auto withinBounds = [&document] {
+        int tables = 0;
+        return tablesWithinBounds(*document.rootFrame(), 0, tables);
+    };
+    document.setHtml(pageHtml(bytes));
+    if (!withinBounds())
+        document.setHtml(pageHtml(bytes, nullptr, PageTables::AsLines));
+    // Nothing is laid out yet; a page that still holds tables past the
+    // bounds is shown as its text alone.
+    if (!withinBounds())
+        document.setPlainText(document.toPlainText());
+    settlePage(document);
+}
+
 void settlePage(QTextDocument& document)
 {
     QTextCursor edit(&document);
     edit.beginEditBlock();
+    dropPictures(document);
     // Blocks first: user states do not move with a cell's content.
     settleBlocks(document);
     dropTrailingSpaces(document);

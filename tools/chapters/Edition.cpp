@@ -1,12 +1,15 @@
 #include "tools/chapters/Edition.h"
 
 #include "platform/base/Failure.h"
+#include "platform/web/PageSource.h"
 #include "tools/chapters/ChapterWriter.h"
 #include "tools/chapters/Deflate.h"
 #include "tools/chapters/Pages.h"
 #include "tools/chapters/SampleChapters.h"
 #include "tools/chapters/Sources.h"
 #include "tools/chapters/Titles.h"
+
+#include <cstdio>
 
 #include <fstream>
 #include <string>
@@ -77,6 +80,19 @@ std::string readBookFile(const fs::path& path)
     return readFile(path);
 }
 
+// The viewer shows a page nested deeper than it can lay out in time with
+// the deep part flattened; the publisher should know.
+void warnOfFlattening(const fs::path& path, const std::string& page)
+{
+    int flattened = 0;
+    web::pageHtml(page, &flattened);
+    if (flattened > 0)
+        std::fprintf(stderr,
+                     "kitab-chapters: warning: %s: %d tables, lists or blocks nested too deep or too many "
+                     "are shown flattened\n",
+                     path.string().c_str(), flattened);
+}
+
 void buildFromBook(const fs::path& book, const Output& out)
 {
     // Everything is checked before anything is written, so a bad folder
@@ -94,6 +110,7 @@ void buildFromBook(const fs::path& book, const Output& out)
         pages[k - 1] = readBookFile(path);
         if (pages[k - 1].empty())
             throw platform::Failure::format("An empty page: %s", path.string());
+        warnOfFlattening(path, pages[k - 1]);
     }
     std::string titles;
     const fs::path titlesFile = book / "titles.txt";

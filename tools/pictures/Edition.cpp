@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 
 namespace pictures {
@@ -31,15 +32,26 @@ std::vector<unsigned char> readFile(const std::filesystem::path& file)
     return bytes;
 }
 
+// Written beside and renamed, so that an interrupted build never leaves a
+// half picture that looks up to date, and nothing is written through a
+// link that stands at the name.
 void writeFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
+    const std::filesystem::path part = file.string() + ".part";
+    std::error_code error;
+    std::filesystem::remove(part, error);
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw platform::Failure::format("Cannot create file %s", part.string());
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+            throw platform::Failure::format("Stream write error %s", part.string());
+    }
+    std::filesystem::rename(part, file, error);
+    if (error)
         throw platform::Failure::format("Cannot create file %s", file.string());
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw platform::Failure::format("Stream write error %s", file.string());
 }
 
 std::string sizeText(int width, int height)
@@ -80,6 +92,36 @@ std::vector<unsigned char> encode(const layouts::Picture& picture, const QImage&
     return picture.encoding == layouts::Encoding::Jpeg ? encodeJpeg(painted) : encodePng(painted);
 }
 
+std::string wrongSize(int width, int height, layouts::Size size)
+{
+    return "the picture is " + sizeText(width, height) + " pixels; it must be " + sizeText(size.width, size.height);
+}
+
+// The size its header declares first, so that a header asking for
+// gigabytes is refused unread; then the whole stream, where any damage
+// libjpeg finds, a warning included, refuses it.
+void checkJpeg(const std::vector<unsigned char>& bytes, layouts::Size size, const std::filesystem::path& file)
+{
+    const auto unreadable = [&file](const platform::Failure& failure) {
+        refuse(file, std::string("not a readable JPEG picture (") + failure.what() + ")");
+    };
+    platform::JpegSize declared;
+    try {
+        declared = platform::readJpegSize(bytes);
+    } catch (const platform::Failure& failure) {
+        unreadable(failure);
+    }
+    if (declared.width != size.width || declared.height != size.height)
+        refuse(file, wrongSize(declared.width, declared.height, size));
+    try {
+        platform::decodeJpeg(bytes);
+    } catch (const platform::Failure& failure) {
+        unreadable(failure);
+    } catch (const std::bad_alloc&) {
+        refuse(file, "too large to decode");
+    }
+}
+
 // A publisher's picture file, checked to be of the size wanted; its bytes
 // unchanged.
 std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& picture, layouts::Size size,
@@ -89,13 +131,8 @@ std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& pictu
     int width = 0;
     int height = 0;
     if (picture.encoding == layouts::Encoding::Jpeg) {
-        try {
-            const platform::RgbImage image = platform::decodeJpeg(bytes);
-            width = image.width;
-            height = image.height;
-        } catch (const platform::Failure& failure) {
-            refuse(file, std::string("not a readable JPEG picture (") + failure.what() + ")");
-        }
+        checkJpeg(bytes, size, file);
+        return bytes;
     } else {
         QImage image;
         if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "PNG"))
@@ -107,9 +144,7 @@ std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& pictu
         height = image.height();
     }
     if (width != size.width || height != size.height)
-        refuse(file,
-               "the picture is " + sizeText(width, height) + " pixels; it must be "
-                   + sizeText(size.width, size.height));
+        refuse(file, wrongSize(width, height, size));
     return bytes;
 }
 

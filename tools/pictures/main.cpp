@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 
 namespace {
@@ -53,6 +54,9 @@ int main(int argc, char** argv)
         pictures::buildPictures(*options.out, options.book);
     } catch (const platform::Failure& failure) {
         std::fprintf(stderr, "kitab-pictures: %s\n", failure.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kitab-pictures: out of memory\n");
         return 1;
     }
     return 0;

@@ -244,6 +244,34 @@ TEST(OutputFile, ShortWriteIsStreamWriteErrorAndKeepsWhatWasWritten)
     EXPECT_EQ(readFile(folder.filePath("5.rtf")), bytes.substr(0, 10'000));
 }
 
+// close(2) reports what a network or quota file system could not write
+// until then; none fails here on demand, but a descriptor that is no
+// longer open fails the same call.
+TEST(OutputFile, FailedCloseIsStreamWriteError)
+{
+    ScratchDir scratch;
+    const PrivateFolder folder(scratch.path() / "kitab");
+    folder.create();
+    platform::OutputFile good = folder.createFile("5.rtf");
+    good.write(testsupport::bytesOf("kept"));
+    EXPECT_NO_THROW(good.close());
+    EXPECT_FALSE(good.isOpen());
+    EXPECT_NO_THROW(good.close()); // once closed, nothing to report
+
+    const int gone = ::dup(STDERR_FILENO);
+    ASSERT_GE(gone, 0);
+    ::close(gone);
+    platform::OutputFile bad(platform::FileDescriptor(gone), folder.filePath("5.rtf"));
+    try {
+        bad.close();
+        ADD_FAILURE() << "the failed close went unreported";
+    } catch (const platform::Failure& f) {
+        EXPECT_STREQ(f.what(), "Stream write error");
+    }
+    EXPECT_FALSE(bad.isOpen());
+    EXPECT_EQ(readFile(folder.filePath("5.rtf")), "kept");
+}
+
 // Copies in one process stand for copies in several: the locks are taken on
 // open files, which conflict within a process as between processes.
 class CopyFolders : public testing::Test {
@@ -314,13 +342,103 @@ TEST_F(CopyFolders, RemadeAfterTheUsersFolderWasRemovedAndHeldAgain)
 
 TEST_F(CopyFolders, AFolderThatCannotBeMadeIsCannotCreateFileLater)
 {
-    fs::create_directory(scratch.path() / "elsewhere");
-    fs::create_directory_symlink(scratch.path() / "elsewhere", user.path());
-    platform::CopyFolder copy(user);
+    const PrivateFolder nowhere(scratch.path() / "missing" / "kitab");
+    platform::CopyFolder copy(nowhere);
     EXPECT_FALSE(copy.folder().exists());
     EXPECT_EQ(createFailure(copy.folder(), "5.rtf"), "Cannot create file " + copy.folder().filePath("5.rtf").string());
-    EXPECT_TRUE(fs::is_empty(scratch.path() / "elsewhere"));
+    EXPECT_FALSE(fs::exists(scratch.path() / "missing"));
 }
+
+// What someone may have put at the user's folder in a shared temporary
+// folder before the program first ran.
+enum class Squat { linkToAFolder, danglingLink, file, openToEveryone, otherUsersFolder, otherUsersLink };
+
+struct SquatCase {
+    const char* label;
+    Squat squat;
+};
+
+class SquattedFolder : public testing::TestWithParam<SquatCase> {};
+
+// Nothing goes into or through what stands there: the copy works in a new
+// private folder beside it, which goes when the copy ends. Another user is
+// played by a child that drops to an unused uid.
+TEST_P(SquattedFolder, AnotherPrivateFolderTakesItsPlace)
+{
+    const Squat squat = GetParam().squat;
+    const bool byAnother = squat == Squat::otherUsersFolder || squat == Squat::otherUsersLink;
+    if (byAnother && ::geteuid() != 0)
+        GTEST_SKIP() << "playing another user needs root, to drop to an unused uid";
+    ScratchDir scratch;
+    ::chmod(scratch.path().c_str(), 01777); // shared, as the temporary folder is
+    const fs::path at = scratch.path() / "kitab-1000";
+    const fs::path elsewhere = scratch.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    ::chmod(elsewhere.c_str(), 0777);
+    switch (squat) {
+    case Squat::linkToAFolder:
+        fs::create_directory_symlink(elsewhere, at);
+        break;
+    case Squat::danglingLink:
+        fs::create_directory_symlink(scratch.path() / "nothing", at);
+        break;
+    case Squat::file:
+        writeFile(at, "a file");
+        break;
+    case Squat::openToEveryone:
+        fs::create_directory(at);
+        ::chmod(at.c_str(), 0777);
+        break;
+    case Squat::otherUsersFolder:
+    case Squat::otherUsersLink:
+        ASSERT_EQ(testsupport::runInChild([&] {
+                      if (!testsupport::dropRoot())
+                          return 1;
+                      if (squat == Squat::otherUsersLink)
+                          return ::symlink(elsewhere.c_str(), at.c_str()) == 0 ? 0 : 2;
+                      return ::mkdir(at.c_str(), 0777) == 0 && ::chmod(at.c_str(), 0777) == 0 ? 0 : 3;
+                  }),
+                  0);
+        break;
+    }
+    struct stat before {};
+    ASSERT_EQ(::lstat(at.c_str(), &before), 0);
+
+    fs::path fresh;
+    {
+        platform::CopyFolder copy{PrivateFolder(at)};
+        fresh = copy.folder().path().parent_path();
+        EXPECT_NE(fresh, at);
+        EXPECT_EQ(fresh.parent_path(), scratch.path());
+        EXPECT_TRUE(fresh.filename().string().starts_with("kitab-1000-")) << fresh;
+        EXPECT_EQ(modeOf(fresh), 0700u);
+        struct stat own {};
+        ASSERT_EQ(::lstat(fresh.c_str(), &own), 0);
+        EXPECT_TRUE(S_ISDIR(own.st_mode));
+        EXPECT_EQ(own.st_uid, ::geteuid());
+        copy.folder().createFile("5.rtf").write(testsupport::bytesOf("mine"));
+        EXPECT_EQ(readFile(copy.folder().filePath("5.rtf")), "mine");
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    struct stat after {};
+    ASSERT_EQ(::lstat(at.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    if (S_ISDIR(after.st_mode)) {
+        EXPECT_TRUE(fs::is_empty(at));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Squats, SquattedFolder, testing::Values(
+    SquatCase{"linkToAFolder", Squat::linkToAFolder},
+    SquatCase{"danglingLink", Squat::danglingLink},
+    SquatCase{"file", Squat::file},
+    SquatCase{"openToEveryone", Squat::openToEveryone},
+    SquatCase{"otherUsersFolder", Squat::otherUsersFolder},
+    SquatCase{"otherUsersLink", Squat::otherUsersLink}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 class ForUser : public testing::Test {
 protected:

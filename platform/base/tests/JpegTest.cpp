@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -71,6 +75,51 @@ TEST(JpegDecode, DamagedDataIsAJpegError)
 
     EXPECT_EQ(failureOf({}), "JPEG error #0");
     for (const std::vector<unsigned char>* bytes : std::array{&std::as_const(badMarker), &notJpeg, &soiOnly}) {
+        const std::string text = failureOf(*bytes);
+        EXPECT_TRUE(text.starts_with("JPEG error #")) << text;
+        EXPECT_NE(text, "JPEG error #0");
+    }
+}
+
+// The same stream with another size in its frame header.
+std::vector<unsigned char> withDeclaredSize(std::vector<unsigned char> jpeg, int width, int height)
+{
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xff && (jpeg[i + 1] == 0xc0 || jpeg[i + 1] == 0xc2)) {
+            jpeg[i + 5] = static_cast<unsigned char>(height >> 8);
+            jpeg[i + 6] = static_cast<unsigned char>(height);
+            jpeg[i + 7] = static_cast<unsigned char>(width >> 8);
+            jpeg[i + 8] = static_cast<unsigned char>(width);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+TEST(JpegDecode, TheHeaderAloneGivesTheSize)
+{
+    const std::vector<unsigned char> jpeg = platform::encodeJpeg(gradient(37, 21), 80);
+    const platform::JpegSize size = platform::readJpegSize(jpeg);
+    EXPECT_EQ(size.width, 37);
+    EXPECT_EQ(size.height, 21);
+    const platform::JpegSize huge = platform::readJpegSize(withDeclaredSize(jpeg, 65500, 65500));
+    EXPECT_EQ(huge.width, 65500);
+    EXPECT_EQ(huge.height, 65500);
+    EXPECT_THROW(platform::readJpegSize(std::vector<unsigned char>{0xff, 0xd8}), platform::Failure);
+}
+
+// A header may ask for any size: a picture beyond the bound is refused
+// before its memory is asked for (65500 x 65500 would be 12.9 GB). A stream
+// cut short, which libjpeg only warns of and fills with grey, is damage.
+TEST(JpegDecode, HugeDeclaredSizesAndStreamsCutShortAreJpegErrors)
+{
+    const std::vector<unsigned char> good = platform::encodeJpeg(gradient(640, 480), 85);
+    std::vector<unsigned char> third(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 3));
+    std::vector<unsigned char> noEnd(good.begin(), good.end() - 2); // without the end-of-image marker
+    EXPECT_EQ(failureOf(withDeclaredSize(good, 65500, 65500)), "JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG));
+    EXPECT_EQ(failureOf(withDeclaredSize(good, 4097, 4096)), "JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG));
+    for (const std::vector<unsigned char>* bytes : {&third, &noEnd}) {
         const std::string text = failureOf(*bytes);
         EXPECT_TRUE(text.starts_with("JPEG error #")) << text;
         EXPECT_NE(text, "JPEG error #0");

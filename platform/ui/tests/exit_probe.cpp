@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -89,6 +90,23 @@ int main(int argc, char** argv)
                     for (int i = 0; i < 5000; ++i)
                         QCoreApplication::postEvent(keys, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
                     say("ready");
+                });
+            };
+        }
+        if (std::strcmp(mode, "busy") == 0) {
+            // A handler that keeps the GUI thread for a minute, as a huge
+            // page's layout would; the folder must still go with the program.
+            static platform::CopyFolder copy{platform::PrivateFolder(folder)};
+            std::at_quick_exit([] { copy.removeNow(); });
+            copy.folder().createFile("5.rtf").close();
+            mainWindow->onShow = [] {
+                QTimer::singleShot(0, [] {
+                    std::printf("folder: %s\n", copy.folder().path().c_str());
+                    say("ready");
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                    while (std::chrono::steady_clock::now() < until) {
+                    }
+                    say("busy handler returned");
                 });
             };
         }

@@ -1,5 +1,6 @@
 // Exit codes of a program on the window layer, run as a child process.
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -99,6 +100,48 @@ private slots:
         QCOMPARE(probe.exitCode(), 0);
         // 100 ms is the aim; the bound leaves room for a loaded machine and
         // still fails when the 10 s of queued input run first.
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+    }
+
+    void terminationSignalEndsABusyHandler_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    // A handler that would keep the GUI thread for a minute: the signal
+    // ends the program within a second all the same, with code 0 as after
+    // a signal the loop sees, and this copy's folder goes with it.
+    void terminationSignalEndsABusyHandler()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir scratch;
+        QVERIFY(QDir(scratch.path()).mkdir("user", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcess probe;
+        probe.start(QStringLiteral(UI_EXIT_PROBE), {"busy", scratch.filePath("user")});
+        QByteArray seen;
+        while (!seen.contains("ready\n") && probe.waitForReadyRead(10000))
+            seen += probe.readAllStandardOutput();
+        QVERIFY2(seen.contains("ready\n"), seen.constData());
+        const QString folder = QString::fromUtf8(seen).section("folder: ", 1).section('\n', 0, 0);
+        QVERIFY(QFileInfo::exists(folder + "/5.rtf"));
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(probe.processId()), signal);
+        const bool ended = probe.waitForFinished(5000);
+        const qint64 took = clock.elapsed();
+        if (!ended) {
+            probe.kill();
+            probe.waitForFinished();
+        }
+        QVERIFY2(ended, "the signal did not end the busy program");
+        qInfo() << "ended" << took << "ms after the signal";
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QVERIFY(!probe.readAllStandardOutput().contains("busy handler returned"));
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
         QVERIFY2(took < 2000, qPrintable(QString::number(took)));
     }
 

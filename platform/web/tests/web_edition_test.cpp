@@ -3,6 +3,7 @@
 // where the page says so, its tables as the page builds them.
 
 #include "platform/web/HtmlView.h"
+#include "platform/web/PageSource.h"
 
 #include "WebTestSupport.h"
 
@@ -124,6 +125,8 @@ private slots:
     void blocksStandAtTheirSide();
     void tablesAreThePagesTables_data() { addPages(); }
     void tablesAreThePagesTables();
+    void nothingIsFlattened_data() { addPages(); }
+    void nothingIsFlattened();
 
 private:
     static void addPages();
@@ -147,6 +150,19 @@ bool HtmlViewEditionTest::load(HtmlView& view, int page)
         return false;
     view.navigate(pagePath(page).toStdString());
     return true;
+}
+
+// A word processor's page nests no deeper than the viewer lays out: the
+// bounds flatten only what no page needs.
+void HtmlViewEditionTest::nothingIsFlattened()
+{
+    QFETCH(int, page);
+    const QByteArray bytes = pageBytes(page);
+    if (bytes.isEmpty())
+        QSKIP("the edition has not been built");
+    int flattened = -1;
+    web::pageHtml(std::string_view(bytes.constData(), std::size_t(bytes.size())), &flattened);
+    QCOMPARE(flattened, 0);
 }
 
 void HtmlViewEditionTest::textIsThePagesWindows1256Text()

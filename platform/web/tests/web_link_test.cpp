@@ -63,3 +63,27 @@ TEST(LinkPolicy, EachLinkKindHasItsAction)
         EXPECT_EQ(web::linkAction(QUrl(QString::fromUtf8(c.href))), c.action);
     }
 }
+
+// A mail link reaches the mail program with its address and the fields a
+// mail link may carry, never one that attaches a file or sets a header.
+TEST(LinkPolicy, MailLinksKeepOnlyTheSafeFields)
+{
+    struct Hand {
+        const char* href;
+        const char* handed;
+    };
+    constexpr Hand Hands[] = {
+        {"mailto:info@example.org", "mailto:info@example.org"},
+        {"mailto:info@example.org?subject=Hello%20there&body=Text", "mailto:info@example.org?subject=Hello%20there&body=Text"},
+        {"mailto:a@example.org?cc=b@example.org&BCC=c@example.org", "mailto:a@example.org?cc=b@example.org&BCC=c@example.org"},
+        {"mailto:a@example.org?attach=/etc/passwd", "mailto:a@example.org"},
+        {"mailto:a@example.org?subject=x&attachment=%2Fhome%2Fu%2F.ssh%2Fid_rsa&body=y",
+         "mailto:a@example.org?subject=x&body=y"},
+        {"mailto:a@example.org?In-Reply-To=%3Cx%3E&X-Header=1&to=evil@example.org", "mailto:a@example.org"},
+        {"https://example.org/a?attach=1#d", "https://example.org/a?attach=1#d"},
+    };
+    for (const Hand& hand : Hands) {
+        SCOPED_TRACE(hand.href);
+        EXPECT_EQ(web::outsideUrl(QUrl(QString::fromUtf8(hand.href))).toEncoded().toStdString(), hand.handed);
+    }
+}

@@ -2,6 +2,7 @@
 // word processor's page or a page's link could go wrong.
 
 #include "platform/web/HtmlView.h"
+#include "platform/web/PageSource.h"
 
 #include "WebTestSupport.h"
 #include "platform/base/Failure.h"
@@ -25,7 +26,15 @@
 #include <QTextTable>
 #include <QWheelEvent>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using web::HtmlView;
 using webtest::cellBox;
@@ -151,6 +160,9 @@ private slots:
     void linksFollowFromTheKeyboard();
     void anchorLinksScrollWithinThePage();
     void nothingOutsideThePageIsRead();
+    void namedFilesAreNeitherOpenedNorDrawn();
+    void deepNestingIsFlattened_data();
+    void deepNestingIsFlattened();
     void unreadableFilesFail_data();
     void unreadableFilesFail();
     void navigatingReplacesThePage();
@@ -548,6 +560,208 @@ void HtmlViewTest::nothingOutsideThePageIsRead()
 
     QCOMPARE(formatOf(*plainQt.document(), QStringLiteral("TEXT")).foreground().color(), QColor(Qt::red));
     QCOMPARE(formatOf(*view.document(), QStringLiteral("TEXT")).foreground().color(), QColor(Qt::black));
+}
+
+// Opens of the files in a folder, seen through inotify.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& folder)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ < 0 || inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_OPEN | IN_ACCESS) < 0)
+            qFatal("cannot watch the canaries");
+    }
+    ~OpenWatch() { ::close(fd_); }
+
+    QStringList opened() const
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                names.append(event->len ? QString::fromLocal8Bit(event->name) : QStringLiteral("(the folder)"));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
+// A reader stuck in opening the pipe is let go after a while, so that the
+// test fails rather than hangs.
+class PipeRelease {
+public:
+    explicit PipeRelease(std::string fifo)
+        : thread_([this, fifo = std::move(fifo)] {
+              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+              while (!done_ && std::chrono::steady_clock::now() < until)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              // Opening succeeds only when someone has the pipe open for
+              // reading; each open the view makes is let go in turn.
+              do {
+                  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (writer >= 0) {
+                      released_ = true;
+                      ::close(writer);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              } while (!done_);
+          })
+    {
+    }
+    // Whether the view was found holding the pipe.
+    bool finish()
+    {
+        done_ = true;
+        thread_.join();
+        return released_;
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<bool> released_{false};
+    std::thread thread_;
+};
+
+// Whatever a page names, by any scheme or path, is never opened: a folder
+// of canaries, one of them a pipe that would block an open for ever, is
+// watched while the page is shown and painted. Pictures show as their
+// alternative text.
+void HtmlViewTest::namedFilesAreNeitherOpenedNorDrawn()
+{
+    QDir(pages_.path(QString())).mkdir(QStringLiteral("canaries"));
+    const QString canaries = pages_.path(QStringLiteral("canaries"));
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    if (!red.save(canaries + QStringLiteral("/picture.png")))
+        qFatal("cannot write the canary picture");
+    pages_.write(QStringLiteral("canaries/sheet.css"), "p { color: #ff0000; }");
+    pages_.write(QStringLiteral("canaries/other.htm"), page("<p>OTHER</p>"));
+    const std::string fifo = (canaries + QStringLiteral("/pipe")).toStdString();
+    if (::mkfifo(fifo.c_str(), 0600) != 0)
+        qFatal("cannot make the pipe");
+
+    const QByteArray at = canaries.toUtf8() + "/";
+    const QByteArray url = QUrl::fromLocalFile(canaries).toEncoded() + "/";
+    const QByteArray html = page(
+        "<p>BEFORE</p>\n"
+        "<p><img src=\"" + at + "picture.png\" alt=\"PICTURE-WORDS\" width=40 height=40></p>\n"
+        "<p><img src=canaries/picture.png alt='RELATIVE-WORDS'></p>\n"
+        "<p><IMG SRC=\"" + url + "picture.png\"></p>\n"
+        "<p><img src=\"" + at + "pipe\" alt=PIPE-WORDS></p>\n"
+        "<p><img src=\"data:image/png;base64,iVBORw0KGgo=\"></p>\n"
+        "<table background=\"" + at + "picture.png\"><tr><td background=\"" + at + "picture.png\">CELL</td></tr></table>\n"
+        "<p style=\"background-image: url(" + at + "picture.png)\">STYLED</p>\n"
+        "<div style=\"background: url('" + at + "pipe')\">BACKGROUND</div>\n"
+        "<iframe src=\"" + at + "other.htm\"></iframe><object data=\"" + at + "other.htm\"></object>\n"
+        "<embed src=\"" + at + "picture.png\"><script src=\"" + at + "other.htm\"></script>\n"
+        "<p>AFTER</p>",
+        "<link rel=stylesheet href=\"" + at + "sheet.css\">\n"
+        "<style>@import url(\"" + at + "sheet.css\"); body { background-image: url(" + at + "pipe); }</style>");
+    const std::string shownPage = pages_.write(QStringLiteral("canary.htm"), html);
+    const QString oldFolder = QDir::currentPath();
+    QDir::setCurrent(pages_.path(QString()));
+
+    const OpenWatch watch(canaries);
+    PipeRelease release(fifo);
+    ShownView view;
+    view.navigate(shownPage);
+    const QImage painted = view.grab().toImage();
+    QCoreApplication::processEvents();
+    const bool heldThePipe = release.finish();
+    QDir::setCurrent(oldFolder);
+
+    QVERIFY2(!heldThePipe, "the view opened the pipe the page names");
+    const QStringList opened = watch.opened();
+    QVERIFY2(opened.isEmpty(), qPrintable(QStringLiteral("opened: ") + opened.join(u' ')));
+    const QString text = view.toPlainText();
+    for (const char* words : {"BEFORE", "PICTURE-WORDS", "RELATIVE-WORDS", "PIPE-WORDS", "CELL", "AFTER"})
+        QVERIFY2(text.contains(QLatin1String(words)), words);
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QVERIFY(!it.fragment().charFormat().isImageFormat());
+    }
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x)
+            QVERIFY2(painted.pixelColor(x, y) != QColor(Qt::red), "a canary's red is painted");
+    }
+}
+
+QByteArray repeated(const QByteArray& unit, int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += unit;
+    return out;
+}
+
+// How deep tables stand in one another, and how many there are.
+void measureTables(QTextFrame& frame, int depth, int& deepest, int& count)
+{
+    for (QTextFrame* child : frame.childFrames()) {
+        const bool table = qobject_cast<QTextTable*>(child) != nullptr;
+        if (table) {
+            ++count;
+            deepest = std::max(deepest, depth + 1);
+        }
+        measureTables(*child, depth + (table ? 1 : 0), deepest, count);
+    }
+}
+
+void HtmlViewTest::deepNestingIsFlattened_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("deepest");
+    QTest::addColumn<int>("tables");
+    QTest::addColumn<int>("flattened");
+
+    const QByteArray table = "<table dir=rtl border=1><tr><td>";
+    const QByteArray tableEnd = "</td></tr></table>";
+    // 753 bytes that froze Qt's table layout for minutes.
+    QTest::newRow("22 tables, one in another") << repeated("<table><tr><td>", 22) + "INNER" + repeated("</td></tr></table>", 22)
+                                               << 4 << 4 << 18;
+    QTest::newRow("four deep, as a page may") << repeated(table, 4) + "INNER" + repeated(tableEnd, 4) << 4 << 4 << 0;
+    QTest::newRow("2000 tables side by side") << repeated(table + "INNER" + tableEnd, 2000) << 1 << 1000 << 1000;
+    QTest::newRow("40000 blocks, one in another")
+        << repeated("<div>", 40000) + "INNER" + repeated("</div>", 40000) << 0 << 0 << 40000 - 32;
+    QTest::newRow("40000 spans, one in another")
+        << repeated("<span>", 40000) + "INNER" + repeated("</span>", 40000) << 0 << 0 << 40000 - 32;
+    QTest::newRow("unknown elements, one in another, ended by other names")
+        << repeated("<x><b>", 5000) + "INNER" + repeated("</y>", 5000) << 0 << 0 << 10000 - 32;
+    QTest::newRow("lists in lists") << repeated("<ul><li>", 100) + "INNER" + repeated("</li></ul>", 100) << 0 << 0
+                                    << 100 - 32;
+}
+
+// Nesting no page needs, and more tables than a page holds, lose their tags
+// before Qt lays them out, its cost growing with the depth; their text is
+// all there.
+void HtmlViewTest::deepNestingIsFlattened()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, deepest);
+    QFETCH(int, tables);
+    QFETCH(int, flattened);
+    const QByteArray html = page("<p>BEFORE</p>" + body + "<p>AFTER</p>");
+    int flattenedNow = -1;
+    web::pageHtml(std::string_view(html.constData(), std::size_t(html.size())), &flattenedNow);
+    QCOMPARE(flattenedNow, flattened);
+
+    ShownView view;
+    view.navigate(pages_.write(QStringLiteral("deep.htm"), html));
+    int deepestNow = 0;
+    int tablesNow = 0;
+    measureTables(*view.document()->rootFrame(), 0, deepestNow, tablesNow);
+    QCOMPARE(deepestNow, deepest);
+    QCOMPARE(tablesNow, tables);
+    const QString text = view.toPlainText();
+    QVERIFY(text.startsWith(QLatin1String("BEFORE")));
+    QVERIFY(text.endsWith(QLatin1String("AFTER")));
+    QCOMPARE(text.count(QLatin1String("INNER")), body.count("INNER"));
 }
 
 // By path, or by name in a checked folder, which reads no link.

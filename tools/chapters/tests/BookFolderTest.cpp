@@ -121,6 +121,22 @@ TEST_F(BookFolder, ChaptersAreCompressedAndPagesStoredAsTheyAre)
         EXPECT_EQ(readAll(out() / ("HTM.FIRST" + std::to_string(k))), pageText(k)) << "page " << k;
 }
 
+// The viewer flattens nesting it cannot lay out in time; the publisher
+// hears of it, and the page is built all the same.
+TEST_F(BookFolder, DeeplyNestedPageIsBuiltWithAWarning)
+{
+    std::string tables;
+    for (int i = 0; i < 22; ++i)
+        tables = "<table><tr><td>" + tables + "x</td></tr></table>";
+    const std::string page = "<html><body>" + tables + "</body></html>";
+    writeFile(book() / "first2.htm", page);
+    const BuilderRun run = build();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("warning: " + (book() / "first2.htm").string()), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("first1.htm"), std::string::npos) << run.errors;
+    EXPECT_EQ(readAll(out() / "HTM.FIRST2"), page);
+}
+
 struct Fault {
     const char* what;
     const char* file; // the file the message must name

@@ -9,12 +9,14 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -145,6 +147,19 @@ TEST_F(PublisherFolder, FittingPicturesAreCopiedByteForByteAndTheRestPainted)
     EXPECT_EQ(menuTwice.height, 960);
 }
 
+// The same stream with another size in its frame header.
+QByteArray withDeclaredSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype frame = jpeg.indexOf("\xff\xc0");
+    if (frame < 0 || frame + 8 >= jpeg.size())
+        return {};
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width);
+    return jpeg;
+}
+
 struct Refusal {
     const char* label;
     std::string_view file;
@@ -177,6 +192,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SearchWindowHeight", "tsearchf.jpg", [] { return jpegOfSize(640, 251); }, "640 x 251"},
         Refusal{"ViewerNotAJpeg", "thtmlf.jpg", [] { return QByteArray("<html>not a picture</html>"); }, "JPEG"},
         Refusal{"ViewerCutShort", "thtmlf.jpg", [] { return jpegOfSize(800, 600).left(300); }, "JPEG"},
+        Refusal{"ViewerCutToAThird", "thtmlf.jpg",
+                [] {
+                    const QByteArray whole = jpegOfSize(800, 600);
+                    return whole.left(whole.size() / 3);
+                },
+                "not a readable JPEG"},
+        // A few hundred bytes that ask for 12.9 GB.
+        Refusal{"SplashDeclaringAHugeSize", "tsplashf.jpg", [] { return withDeclaredSize(jpegOfSize(32, 32), 65500, 65500); },
+                "65500 x 65500"},
+        Refusal{"MenuTwiceDeclaringOnceTheSize", "tmainf@2x.jpg",
+                [] { return withDeclaredSize(jpegOfSize(1280, 960), 640, 480); }, "640 x 480"},
         Refusal{"IconTooLarge", "mainicon.png", [] { return pngOfSize(64, 64, QImage::Format_RGB888); }, "64 x 64"},
         Refusal{"IconWithAlpha", "mainicon.png", [] { return pngOfSize(48, 48, QImage::Format_ARGB32); }, "alpha"},
         Refusal{"IconNotAPng", "mainicon.png", [] { return jpegOfSize(48, 48); }, "PNG"},
@@ -187,5 +213,27 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"LargeIconAlone", "mainicon256.png", [] { return pngOfSize(256, 256, QImage::Format_RGB888); },
                 "which the folder lacks"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Every picture goes to a part file renamed at the end: nothing is written
+// through a link that stands at an output's name.
+TEST_F(PublisherFolder, OutputsReplaceWhatStandsAtTheirNames)
+{
+    ASSERT_TRUE(QDir().mkpath(outFile("")));
+    const QString victim = dir_.filePath("victim");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("someone else's file");
+    }
+    ASSERT_EQ(::link(victim.toLocal8Bit().constData(), outFile("JPEG.TMAINF").toLocal8Bit().constData()), 0);
+    ASSERT_TRUE(QFile::link(victim, outFile("JPEG.TBOOKF")));
+
+    const ToolRun run = runTool();
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(contents(victim), QByteArray("someone else's file"));
+    EXPECT_FALSE(QFileInfo(outFile("JPEG.TBOOKF")).isSymLink());
+    EXPECT_EQ(decoded(contents(outFile("JPEG.TMAINF"))).width, 640);
+    EXPECT_TRUE(QDir(outFile("")).entryList({"*.part"}).isEmpty());
+}
 
 } // namespace

@@ -37,6 +37,9 @@ packages=(
   # a Wayland session for the tests: a compositor with XWayland, and Qt's
   # Wayland platform for running natively there
   weston xwayland qt6-wayland
+  # a screen reader's view of the windows: private session and
+  # accessibility buses, and the reader's library
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

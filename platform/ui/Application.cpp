@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
@@ -360,8 +361,11 @@ void Application::showFailure(std::string_view text)
 
 void Application::previewKey(QObject* receiver, QEvent* event)
 {
+    // A key the window forwards is previewed whether it came from the
+    // system or was held back and sent again by the accessibility bridge;
+    // any other key sent in-process (a retyped copy) was previewed already.
     auto* widget = qobject_cast<QWidget*>(receiver);
-    if (!widget || !event->spontaneous())
+    if (!widget || !(event->spontaneous() || event == windowKey_))
         return;
     auto* form = qobject_cast<Form*>(widget->window());
     if (!form || !form->keyPreview())
@@ -381,6 +385,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // Every handler runs through handle(); this catches what a Qt override
     // of a window class might throw.
     try {
+        if (event->type() == QEvent::KeyPress && receiver->isWindowType()) {
+            const QScopedValueRollback<const QEvent*> forwarding(windowKey_, event);
+            return QApplication::notify(receiver, event);
+        }
         if (event->type() == QEvent::KeyPress)
             previewKey(receiver, event);
         return QApplication::notify(receiver, event);

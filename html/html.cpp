@@ -4,6 +4,7 @@
 #include "content/TemporaryFolder.h"
 #include "layouts/Viewer.h"
 #include "layouts/Widgets.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 
 Thtmlf* htmlf = nullptr;
@@ -51,6 +52,9 @@ void showPage(Thtmlf& viewer, int k)
     content::createFolder();
     content::CopyPage(k, viewer.module_, content::temporaryFolder());
     viewer.WebBrowser1->navigate(content::temporaryFolder(), content::pageFileName(k));
+    const std::string page = viewer.WebBrowser1->documentTitle().toStdString();
+    platform::setWindowSpokenName(viewer, page);
+    platform::setSpokenName(*viewer.WebBrowser1, page);
     viewer.showModal();
     content::deletePageFile(k);
 }

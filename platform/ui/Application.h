@@ -127,6 +127,7 @@ private:
     std::vector<std::unique_ptr<Form>> owned_;
     Stacking stacking_;
     Form* mainForm_ = nullptr;
+    const QEvent* windowKey_ = nullptr; // the key press a window is delivering
     bool terminated_ = false;
     bool startingUp_ = false;
     std::unique_ptr<SignalPipe> signals_;

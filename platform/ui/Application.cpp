@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <fcntl.h>
 #include <unistd.h>
@@ -139,15 +140,13 @@ void Application::adopt(std::unique_ptr<Form> form)
 void Application::registerForm(Form* form)
 {
     forms_.push_back(form);
+    stacking_.add(*form);
 }
 
 void Application::unregisterForm(Form* form)
 {
     std::erase(forms_, form);
-    std::erase(minimizedTogether_, form);
-    std::erase(modalRuns_, form);
-    if (activeBeforeMinimize_ == form)
-        activeBeforeMinimize_ = nullptr;
+    stacking_.remove(*form);
     if (mainForm_ == form)
         mainForm_ = nullptr;
 }
@@ -193,24 +192,25 @@ void Application::resetTerminated()
 
 void Application::minimize()
 {
-    activeBeforeMinimize_ = qobject_cast<Form*>(activeWindow());
-    minimizedTogether_.clear();
-    for (Form* form : stackingOrder()) {
-        if (!form->isMinimized()) {
-            minimizedTogether_.push_back(form);
-            form->showMinimized();
-        }
+    Stacking::Minimized together{{}, qobject_cast<Form*>(activeWindow())};
+    for (StackedWindow* window : stacking_.order()) {
+        if (!asForm(window)->isMinimized())
+            together.windows.push_back(window);
     }
+    stacking_.minimizedTogether(together);
+    for (StackedWindow* window : together.windows)
+        asForm(window)->showMinimized();
 }
 
 void Application::restoreOthers(Form* restored)
 {
-    if (std::find(minimizedTogether_.begin(), minimizedTogether_.end(), restored) == minimizedTogether_.end())
+    std::optional<Stacking::Minimized> together = stacking_.restoring(*restored);
+    if (!together)
         return;
-    const std::vector<Form*> together = std::exchange(minimizedTogether_, {});
-    Form* focus = std::exchange(activeBeforeMinimize_, nullptr);
+    Form* focus = asForm(together->active);
     // Bottom first, so that each comes back above the ones it stood over.
-    for (Form* form : together) {
+    for (StackedWindow* window : together->windows) {
+        Form* form = asForm(window);
         // The manager may have brought it back by itself, its hint left
         // Iconic for the next map.
         mapNormally(*form);
@@ -233,98 +233,20 @@ void Application::restoreOthers(Form* restored)
 
 Form* Application::taskbarEntry() const
 {
-    Form* entry = nullptr;
-    for (Form* form : forms_) {
-        if (form->isVisible() && !shownBelow(*form) && (!entry || form->shownAt_ < entry->shownAt_))
-            entry = form;
-    }
-    return entry;
+    return asForm(stacking_.taskbarEntry());
 }
 
 Form* Application::dialogOwner() const
 {
     if (auto* active = qobject_cast<Form*>(activeWindow()); active && active->isVisible())
         return active;
-    const std::vector<Form*> order = stackingOrder();
-    return order.empty() ? nullptr : order.back();
-}
-
-// Chosen when the window is shown. A modal run stands over the window that
-// is active when it begins; a disabled one has a run above it already, and
-// the innermost run is the better choice. A choice that would lead back to
-// the window itself is no choice: the window then stands over nothing.
-Form* Application::windowToStandOver(const Form& form, bool modal) const
-{
-    auto shownOther = [&form](Form* candidate) {
-        return candidate && candidate != &form && candidate->isVisible() ? candidate : nullptr;
-    };
-    Form* over = nullptr;
-    if (modal) {
-        if (auto* active = shownOther(qobject_cast<Form*>(activeWindow())); active && active->isEnabled())
-            over = active;
-    }
-    if (!over && !modalRuns_.empty())
-        over = shownOther(modalRuns_.back());
-    if (!over && modal)
-        over = shownOther(mainForm_);
-    if (!over)
-        over = shownOther(taskbarEntry());
-    for (const Form* below = over; below; below = below->over_) {
-        if (below == &form)
-            return nullptr;
-    }
-    return over;
-}
-
-// The first shown window on the way down from form, hidden ones passed by.
-Form* Application::shownBelow(const Form& form) const
-{
-    for (Form* below = form.over_; below; below = below->over_) {
-        if (below->isVisible())
-            return below;
-    }
-    return nullptr;
-}
-
-Form* Application::windowUnder(const Form& form) const
-{
-    return form.isVisible() ? windowBelow(form) : nullptr;
-}
-
-// What a hidden window will stand over once shown.
-Form* Application::windowBelow(const Form& form) const
-{
-    if (Form* below = shownBelow(form))
-        return below;
-    Form* entry = taskbarEntry();
-    return entry == &form ? nullptr : entry;
-}
-
-std::vector<Form*> Application::stackingOrder() const
-{
-    std::vector<std::pair<int, Form*>> placed;
-    for (Form* form : forms_) {
-        if (!form->isVisible())
-            continue;
-        int depth = 0;
-        for (const Form* under = windowUnder(*form); under; under = windowUnder(*under))
-            ++depth;
-        placed.emplace_back(depth, form);
-    }
-    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : a.second->shownAt_ < b.second->shownAt_;
-    });
-    std::vector<Form*> order;
-    for (const auto& [depth, form] : placed)
-        order.push_back(form);
-    return order;
+    const std::vector<StackedWindow*> order = stacking_.order();
+    return order.empty() ? nullptr : asForm(order.back());
 }
 
 Form* Application::frontWindow() const
 {
-    const std::vector<Form*> order = stackingOrder();
-    const auto front = std::find_if(order.rbegin(), order.rend(), [](const Form* form) { return form->isEnabled(); });
-    return front == order.rend() ? nullptr : *front;
+    return asForm(stacking_.front());
 }
 
 void Application::arrangeWindows()
@@ -333,7 +255,7 @@ void Application::arrangeWindows()
     for (Form* form : forms_) {
         if (!form->isVisible())
             continue;
-        const Form* under = windowUnder(*form);
+        const Form* under = form->standsOver();
         tellWindowManager(*form, {under, form == entry, form->runsModally() && under});
     }
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "platform/ui/Stacking.h"
+
 #include <functional>
 #include <span>
 #include <memory>
@@ -99,29 +101,31 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-private:
-    friend class Form;
-    void adopt(std::unique_ptr<Form> form);
+    // Every Form while it lives, from its constructor to its destructor.
     void registerForm(Form* form);
     void unregisterForm(Form* form);
-    void restoreOthers(Form* restored);
-    void previewKey(QObject* receiver, QEvent* event);
 
-    Form* windowToStandOver(const Form& form, bool modal) const;
-    Form* shownBelow(const Form& form) const;
-    Form* windowUnder(const Form& form) const;
-    Form* windowBelow(const Form& form) const;
-    std::vector<Form*> stackingOrder() const;
+    // Which window stands over which; a Form tells it of its showings and
+    // modal runs.
+    Stacking& stacking() { return stacking_; }
+    const Stacking& stacking() const { return stacking_; }
+    // The shown window in front that takes input.
     Form* frontWindow() const;
+    // Tells the window manager of every shown window's place, after a
+    // window was shown or hidden.
     void arrangeWindows();
+    // A window minimised by minimize() was restored: the others come back
+    // too.
+    void restoreOthers(Form* restored);
+
+private:
+    void adopt(std::unique_ptr<Form> form);
+    void previewKey(QObject* receiver, QEvent* event);
 
     QString title_;
     std::vector<Form*> forms_;
     std::vector<std::unique_ptr<Form>> owned_;
-    std::vector<Form*> minimizedTogether_;
-    Form* activeBeforeMinimize_ = nullptr;
-    std::vector<Form*> modalRuns_; // innermost last
-    unsigned long long showings_ = 0;
+    Stacking stacking_;
     Form* mainForm_ = nullptr;
     const QEvent* windowKey_ = nullptr; // the key press a window is delivering
     bool terminated_ = false;

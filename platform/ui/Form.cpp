@@ -125,7 +125,7 @@ void Form::show()
     Application* app = Application::instance();
     if (!isVisible()) {
         if (app && !runsModally())
-            over_ = app->windowToStandOver(*this, false);
+            app->stacking().placeForShowing(*this);
         Application::handle(onShow);
         // Decoded here rather than in the paint, where a failure could not
         // be shown.
@@ -133,7 +133,7 @@ void Form::show()
             decoded(*picture);
         showAtItsPlace();
         if (app) {
-            shownAt_ = ++app->showings_;
+            app->stacking().shown(*this);
             app->arrangeWindows();
         }
     } else {
@@ -159,7 +159,7 @@ void Form::showAtItsPlace()
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     Application* app = Application::instance();
-    prepareToShow(*this, app ? app->windowBelow(*this) : nullptr);
+    prepareToShow(*this, app ? asForm(app->stacking().below(*this)) : nullptr);
     QWidget::show();
 }
 
@@ -201,7 +201,7 @@ void Form::activate()
 Form* Form::standsOver() const
 {
     const Application* app = Application::instance();
-    return app ? app->windowUnder(*this) : nullptr;
+    return app ? asForm(app->stacking().standsOver(*this)) : nullptr;
 }
 
 void Form::centreOnScreen()
@@ -252,12 +252,11 @@ public:
         , app_(Application::instance())
     {
         if (app_) {
-            form.over_ = app_->windowToStandOver(form, true);
+            app_->stacking().beginModalRun(form, qobject_cast<Form*>(QApplication::activeWindow()), app_->mainForm());
             for (Form* other : app_->forms()) {
                 if (other != &form && other->isVisible() && other->isEnabled())
                     blocked_.push_back(std::make_unique<InputBlock>(*other));
             }
-            app_->modalRuns_.push_back(&form);
         }
         form.modalLoop_ = &loop;
     }
@@ -266,12 +265,12 @@ public:
     {
         form_.modalLoop_ = nullptr;
         if (app_)
-            std::erase(app_->modalRuns_, &form_);
+            app_->stacking().endModalRun(form_);
         form_.hide();
         blocked_.clear();
         if (!app_ || app_->terminated())
             return;
-        Form* back = form_.over_;
+        Form* back = asForm(app_->stacking().placedOver(form_));
         if (!back || !back->isVisible() || !back->isEnabled())
             back = app_->frontWindow();
         if (back)

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/ui/Stacking.h"
+
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -26,7 +28,7 @@ bool isEnterKey(int key);
 // background picture. show(), hide(), showModal() and close() follow the
 // rules written at each below, not Qt's; they hide QWidget's functions of
 // the same names, so call them on the Form.
-class Form : public QWidget {
+class Form : public QWidget, public StackedWindow {
     Q_OBJECT
 public:
     Form();
@@ -77,16 +79,20 @@ public:
     // the main window that way terminates the program.
     void close();
 
-    bool isShown() const { return isVisible(); }
+    bool isShown() const override { return isVisible(); }
+    bool takesInput() const override { return isEnabled(); }
     bool runsModally() const { return modalLoop_ != nullptr; }
 
-    // The shown window this one stands over, as the window manager is told:
-    // a modal run stands over the window that was active when it began (or
-    // the innermost run, or the main window), a window shown during a modal
-    // run over the window running modally, any other over the program's
-    // taskbar entry. When that window is hidden, it stands over the one below
-    // it. The taskbar entry itself stands over nothing.
+    // The shown window this one stands over, as the window manager is told
+    // (Stacking holds the rules); nothing for the taskbar entry.
     Form* standsOver() const;
+
+    // Raised and activated.
+    void bringToFront();
+    // Unmapped and mapped again at its place.
+    void remap();
+    // Runs onKeyDown for a key pressed in the window.
+    void previewKey(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,14 +102,10 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    friend class Application;
     class ModalRunScope;
-    void previewKey(int key, Qt::KeyboardModifiers modifiers);
     void centreOnScreen();
     void showAtItsPlace();
-    void remap();
     CloseAction runCloseHook();
-    void bringToFront();
     void activate();
 
     struct Picture {
@@ -117,13 +119,17 @@ private:
 
     std::vector<Picture> pictures_; // from the least dense up
     QEventLoop* modalLoop_ = nullptr;
-    QPointer<Form> over_;
-    unsigned long long shownAt_ = 0;
     bool closeRequested_ = false;
     bool keyPreview_ = false;
     bool placed_ = false;
     QPoint placedAt_; // as asked, whatever a manager made of it
 };
+
+// The Form a window of the stacking is: every one the Application knows.
+inline Form* asForm(StackedWindow* window)
+{
+    return static_cast<Form*>(window);
+}
 
 // Takes the input from a window for as long as it lives, then gives it back
 // with the focus on the control that had it: Qt drops a disabled window's

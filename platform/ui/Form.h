@@ -101,7 +101,7 @@ private:
     void previewKey(int key, Qt::KeyboardModifiers modifiers);
     void centreOnScreen();
     void showAtItsPlace();
-    void remap();
+    void unmap();
     CloseAction runCloseHook();
     void bringToFront();
     void activate();

@@ -208,18 +208,32 @@ void Application::restoreOthers(Form* restored)
     if (!together)
         return;
     Form* focus = asForm(together->active);
+    // On Wayland the compositor keeps a minimised surface to itself: every
+    // window is mapped anew, all gone first, so that none comes back over one
+    // still shown that should stand over it.
+    std::vector<Form*> unmapped;
+    if (onWayland()) {
+        for (auto window = together->windows.rbegin(); window != together->windows.rend(); ++window) {
+            Form* form = asForm(*window);
+            if (form->isVisible()) {
+                form->unmap();
+                unmapped.push_back(form);
+            }
+        }
+    }
     // Bottom first, so that each comes back above the ones it stood over.
     for (StackedWindow* window : together->windows) {
         Form* form = asForm(window);
         // The manager may have brought it back by itself, its hint left
         // Iconic for the next map.
         mapNormally(*form);
-        if (!form->isVisible())
-            continue;
         if (onWayland()) {
+            if (std::find(unmapped.begin(), unmapped.end(), form) == unmapped.end())
+                continue;
             form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-            if (form != restored)
-                form->remap();
+            form->showAtItsPlace();
+        } else if (!form->isVisible()) {
+            continue;
         } else if (form->isMinimized()) {
             form->showNormal();
         }

@@ -163,12 +163,12 @@ void Form::showAtItsPlace()
     QWidget::show();
 }
 
-// Unmapped and mapped again at its place: on Wayland the one way to bring
-// back a window the compositor keeps minimised.
-void Form::remap()
+// Gone from the screen without the rearranging a hide does: shown again
+// at its place, the one way on Wayland to bring back a window the
+// compositor keeps minimised.
+void Form::unmap()
 {
     QWidget::hide();
-    showAtItsPlace();
 }
 
 void Form::hide()

@@ -89,8 +89,10 @@ public:
 
     // Raised and activated.
     void bringToFront();
-    // Unmapped and mapped again at its place.
-    void remap();
+    // Gone from the screen without the rearranging a hide does, and shown
+    // again at the place it asked for (see showAtItsPlace).
+    void unmap();
+    void showAtItsPlace();
     // Runs onKeyDown for a key pressed in the window.
     void previewKey(int key, Qt::KeyboardModifiers modifiers);
 
@@ -104,7 +106,6 @@ protected:
 private:
     class ModalRunScope;
     void centreOnScreen();
-    void showAtItsPlace();
     CloseAction runCloseHook();
     void activate();
 

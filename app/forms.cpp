@@ -7,12 +7,14 @@
 #include "layouts/Icon.h"
 #include "layouts/Widgets.h"
 #include "platform/base/Resources.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 #include "search/search.h"
 
 void createForms(platform::Application& application, const platform::ResourceModule& module,
                  content::TemporaryFolder& folder)
 {
+    platform::setTextLanguage("ar");
     application.setIcon(layouts::pictureBytes(layouts::icon, module));
     application.createForm(splashf, module);
     application.createForm(mainf, module);

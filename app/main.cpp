@@ -5,6 +5,7 @@
 #include "html/html.h"
 #include "layouts/Menu.h"
 #include "layouts/Widgets.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 #include "search/search.h"
 
@@ -12,7 +13,8 @@ Tmainf* mainf = nullptr;
 
 namespace {
 constexpr const layouts::Window& table = layouts::menu;
-}
+constexpr char menuName[] = "القائمة الرئيسية";
+} // namespace
 
 Tmainf::Tmainf(const platform::ResourceModule& module)
     : Timer1(new platform::Timer(this))
@@ -30,6 +32,13 @@ Tmainf::Tmainf(const platform::ResourceModule& module)
 
     Timer1->setInterval(100);
     Timer1->onTimer = [this] { Timer1Timer(); };
+
+    // No control but the hot-spots: the arrows and Enter serve them too, and
+    // the first has the focus when the menu shows.
+    for (platform::HotSpot* spot : {Label4, Label5, Label6, Label7, Label8, Label9, Label10, Label11})
+        spot->setMenuKeys(true);
+    onShow = [this] { Label4->setFocus(); };
+    platform::setWindowSpokenName(*this, menuName);
 
     Label4->onClick = [this] { Button1Click(); };
     Label5->onClick = [this] { Button2Click(); };

@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "layouts/Splash.h"
 #include "layouts/Widgets.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 
 Tsplashf* splashf = nullptr;
@@ -27,6 +28,9 @@ Tsplashf::Tsplashf(const platform::ResourceModule& module)
     Image1->onClick = [this] { Image1Click(); };
     Image1->onMouseMove = [] {};
     Image1->onMouseLeave = [] {};
+    // Keys do nothing here.
+    Image1->setFocusPolicy(Qt::NoFocus);
+    platform::setWindowSpokenName(*this, "");
 
     onShow = [this] { FormShow(); };
 }

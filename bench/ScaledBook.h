@@ -1,16 +1,19 @@
 #pragma once
 
 // The edition made N times as large in memory, without a rebuild: each
-// chapter's body repeated N times between its header and its closing
-// brace, compressed again; every other blob as it is.
+// chapter's body (from the first paragraph in the document's own group to
+// its closing brace) repeated N times, compressed again at the strongest
+// level; pages and pictures as they are. At one time the edition is itself.
 
 #include "platform/base/InflateReader.h"
 #include "platform/base/Resources.h"
 
 #include <zlib.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +44,7 @@ inline std::string repeatedBody(std::string_view rtf, int times)
     const std::size_t begin = bodyStart(rtf);
     const std::size_t end = rtf.rfind('}');
     if (begin == std::string_view::npos || end == std::string_view::npos || end < begin)
-        return std::string(rtf);
+        throw std::runtime_error("no body in a chapter");
     std::string out(rtf.substr(0, begin));
     for (int i = 0; i < times; ++i)
         out += rtf.substr(begin, end - begin);
@@ -63,17 +66,17 @@ inline std::vector<unsigned char> deflated(const std::string& bytes)
 {
     uLongf size = compressBound(uLong(bytes.size()));
     std::vector<unsigned char> out(size);
-    if (compress2(out.data(), &size, reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()), 9) != Z_OK) {
-        std::fprintf(stderr, "cannot compress a chapter\n");
-        std::exit(1);
-    }
+    if (compress2(out.data(), &size, reinterpret_cast<const Bytef*>(bytes.data()), uLong(bytes.size()),
+                  Z_BEST_COMPRESSION)
+        != Z_OK)
+        throw std::runtime_error("cannot compress a chapter");
     out.resize(size);
     return out;
 }
 
 class ScaledBook {
 public:
-    ScaledBook(const platform::ResourceModule& edition, int times)
+    ScaledBook(const platform::ResourceModule& edition, int times) : times_(times)
     {
         const auto entries = edition.entries();
         blobs_.reserve(entries.size());
@@ -86,15 +89,21 @@ public:
             }
             entries_.push_back(scaled);
         }
+        module_.emplace(entries_);
     }
     ScaledBook(const ScaledBook&) = delete;
     ScaledBook& operator=(const ScaledBook&) = delete;
 
-    const std::vector<platform::ResourceEntry>& entries() const { return entries_; }
+    int times() const noexcept { return times_; }
+    const std::vector<platform::ResourceEntry>& entries() const noexcept { return entries_; }
+    // A module of its own over the scaled entries, for code that takes one.
+    const platform::ResourceModule& module() const noexcept { return *module_; }
 
 private:
+    int times_;
     std::vector<std::vector<unsigned char>> blobs_;
     std::vector<platform::ResourceEntry> entries_;
+    std::optional<platform::ResourceModule> module_;
 };
 
 } // namespace bench

@@ -6,6 +6,7 @@
 // bytes having been paged in before. A sound chapter is inflated whole in
 // memory, so the last grows with the chapter (up to the limit of
 // wholeInflateLimit); zlib's and the buffer's do not.
+#include "bench/ScaledBook.h"
 #include "content/Catalogue.h"
 #include "content/Extraction.h"
 #include "content/tests/ProgramFolder.h"
@@ -13,12 +14,16 @@
 #include "platform/base/InflateReader.h"
 #include "platform/base/Resources.h"
 #include "platform/base/WholeInflate.h"
+#include "platform/richtext/FileBytes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -201,6 +206,47 @@ void BM_ExtractionMemory(benchmark::State& state)
     testsupport::programFolder().deleteChapterFile();
 }
 BENCHMARK(BM_ExtractionMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// What comes before a chapter's first paint and grows with it, at one, four
+// and ten times the edition: the inflate alone, the whole extraction (the
+// inflate and the writes), reading the file back as the reader does, and
+// deleting it.
+void BM_ExtractionAtSizes(benchmark::State& state)
+{
+    static std::map<int, std::unique_ptr<bench::ScaledBook>> books;
+    auto& book = books[int(state.range(0))];
+    if (!book)
+        book = std::make_unique<bench::ScaledBook>(platform::programModule(), int(state.range(0)));
+    const auto stored = book->module().bytes(content::chapterName(2), content::chapterType);
+    testsupport::programFolder().create();
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    double inflate = 1e9, extraction = 1e9, readBack = 1e9, deletion = 1e9;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        bytes = platform::inflateWhole(stored, content::wholeInflateLimit)->bytes().size();
+        inflate = std::min(inflate, ms(start));
+        start = Clock::now();
+        content::ExtractChapter(2, book->module(), testsupport::programFolder());
+        extraction = std::min(extraction, ms(start));
+        start = Clock::now();
+        benchmark::DoNotOptimize(
+            richtext::readFileBytes(testsupport::programFolder().folder(), content::chapterFileName));
+        readBack = std::min(readBack, ms(start));
+        start = Clock::now();
+        testsupport::programFolder().deleteChapterFile();
+        deletion = std::min(deletion, ms(start));
+    }
+    state.counters["bytes"] = double(bytes);
+    state.counters["inflate_min_ms"] = inflate;
+    state.counters["extract_min_ms"] = extraction;
+    state.counters["read_back_min_ms"] = readBack;
+    state.counters["delete_min_ms"] = deletion;
+}
+BENCHMARK(BM_ExtractionAtSizes)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

@@ -4,7 +4,7 @@
 // cached between runs.
 //
 // BM_RunAgainstFloors measures, in the same process and interleaved, at one,
-// four and ten times the edition's size (bench/LargerBook.h):
+// four and ten times the edition's size (bench/ScaledBook.h):
 //   exact:  the run as the program makes it;
 //   folded: the same run ignoring the Arabic marks;
 //   file:   each chapter inflated in memory by zlib in one call, put into
@@ -17,7 +17,7 @@
 // fastest; the machine is shared, so the fastest compare.
 
 #include "bench/BarePass.h"
-#include "bench/LargerBook.h"
+#include "bench/ScaledBook.h"
 #include "bench/WidgetsMain.h"
 #include "content/Catalogue.h"
 #include "content/tests/ProgramFolder.h"
@@ -54,12 +54,12 @@ constexpr std::array<std::string_view, 3> words{edition::facts::kTwoChapterWord,
 using platform::MatchMode;
 
 // The books the benchmarks run on, made once each.
-const bench::LargerBook& book(int times)
+const bench::ScaledBook& book(int times)
 {
-    static std::map<int, std::unique_ptr<bench::LargerBook>> books;
+    static std::map<int, std::unique_ptr<bench::ScaledBook>> books;
     auto& made = books[times];
     if (!made)
-        made = std::make_unique<bench::LargerBook>(times);
+        made = std::make_unique<bench::ScaledBook>(platform::programModule(), times);
     return *made;
 }
 
@@ -228,7 +228,7 @@ BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 // size in editions, the word.
 void BM_RunAgainstFloors(benchmark::State& state)
 {
-    const bench::LargerBook& larger = book(int(state.range(0)));
+    const bench::ScaledBook& larger = book(int(state.range(0)));
     const std::string_view word = words[std::size_t(state.range(1))];
     const std::u16string query = platform::utf16(word);
     SearchRun exact(larger.module(), MatchMode::exact);

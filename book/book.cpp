@@ -8,6 +8,7 @@
 #include "layouts/Widgets.h"
 #include "platform/base/Text.h"
 #include "platform/keyboard/KeyboardLayout.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -47,7 +48,14 @@ Tbookf::Tbookf(const platform::ResourceModule& module, content::TemporaryFolder&
     ListBox1->onClick = [this] { ListBox1Click(); };
 
     setTabOrder(ListBox1, RichEdit1);
+    // The hot-spots follow, in the order they are made.
     setTabOrder(RichEdit1, Edit1);
+
+    platform::setWindowSpokenName(*this, layouts::spot(table, "ListHeading").caption);
+    platform::setSpokenName(*ListBox1, layouts::spot(table, "ListHeading").caption);
+    platform::setSpokenName(*RichEdit1, layouts::spot(table, "TextHeading").caption);
+    platform::setSpokenName(*Edit1, layouts::spot(table, "Label4").caption);
+    ListBox1->setPositionWords(layouts::positionWords);
 
     Label4->onClick = [this] { Button2Click(); };
     Label1->onClick = [this] { Label1Click(); };

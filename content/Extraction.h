@@ -11,8 +11,9 @@
 // The folder must exist: the callers make it.
 namespace content {
 
-// What one extraction holds for its writes, whatever the chapter.
-inline constexpr std::size_t extractionWriteBytes = 64 * 1024;
+// What one extraction holds for its writes, whatever the chapter: a large
+// chapter goes out in few writes, each of them a cost of its own.
+inline constexpr std::size_t extractionWriteBytes = 1024 * 1024;
 // The most a chapter is inflated to in memory at once; a larger one goes
 // through zlib piece by piece, as a damaged or cut one does.
 inline constexpr std::size_t wholeInflateLimit = 64u << 20;

@@ -4,6 +4,7 @@
 #include "content/TemporaryFolder.h"
 #include "layouts/Viewer.h"
 #include "layouts/Widgets.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 
 Thtmlf* htmlf = nullptr;
@@ -52,6 +53,9 @@ void showPage(Thtmlf& viewer, int k)
     viewer.folder_.create();
     content::CopyPage(k, viewer.module_, viewer.folder_);
     viewer.WebBrowser1->navigate(viewer.folder_.folder(), content::pageFileName(k));
+    const std::string page = viewer.WebBrowser1->documentTitle().toStdString();
+    platform::setWindowSpokenName(viewer, page);
+    platform::setSpokenName(*viewer.WebBrowser1, page);
     viewer.showModal();
     viewer.folder_.deletePageFile(k);
 }

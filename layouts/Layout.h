@@ -38,6 +38,12 @@ struct Colour {
     constexpr int blue() const { return static_cast<int>((bgr >> 16) & 0xFF); }
 };
 
+// The selected text and list entry in every window: white on a blue that
+// stands 5.4:1 from the white and from the cream of the controls, and 3.9:1
+// from the black focus frame of a list's entry.
+inline constexpr Colour selectionBack{0xA86F1F};
+inline constexpr Colour selectionText{0xFFFFFF};
+
 // What the picture shows under a spot.
 enum class Paint {
     Nothing,      // a control or click area with nothing painted for it
@@ -75,6 +81,10 @@ constexpr std::string_view spokenName(const Spot& spot)
         return "تصغير";
     return spot.caption;
 }
+
+// How a screen reader hears a list entry's place: its number from 1, then
+// the count.
+inline constexpr std::string_view positionWords = "%1 من %2";
 
 enum class Encoding { Jpeg, Png };
 

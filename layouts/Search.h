@@ -17,6 +17,9 @@ inline constexpr Spot searchSpots[] = {
     {"Label1", {610, 7, 25, 20}, Paint::CloseIcon},
 };
 
+// The hint painted under the results list.
+inline constexpr std::string_view resultsHint = "انقر مرتين على نتيجة لفتحها في الكتاب";
+
 inline constexpr Larger searchSharp[] = {{"TSEARCHF@2X", "tsearchf@2x.jpg", {1280, 500}}};
 
 inline constexpr Window search{

@@ -27,6 +27,10 @@ void setUp(platform::Form& form, const Window& window, const platform::ResourceM
 {
     form.setClientSize(window.client.width, window.client.height);
     form.setPicture(pictureBytes(window.picture, module));
+    QPalette palette = form.palette();
+    palette.setColor(QPalette::Highlight, platform::colorFromBgr(static_cast<int>(selectionBack.bgr)));
+    palette.setColor(QPalette::HighlightedText, platform::colorFromBgr(static_cast<int>(selectionText.bgr)));
+    form.setPalette(palette);
 }
 
 void place(QWidget& widget, const Spot& spot)

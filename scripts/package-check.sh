@@ -99,7 +99,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # The libraries the executable links and the fonts the font table names
 # (their one list).
 mapfile -t font_packages < <(awk '!/^#/ && NF { print $2 }' "$source_dir/platform/richtext/fonts.txt" | sort -u)
-for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 zlib1g libdeflate0 libjpeg62-turbo \
+for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 zlib1g libdeflate0 libjpeg62-turbo libpng16-16 \
             "${font_packages[@]}"; do
   grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
 done

@@ -10,7 +10,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
-  zlib1g-dev libdeflate-dev libjpeg62-turbo-dev
+  zlib1g-dev libdeflate-dev libjpeg62-turbo-dev libpng-dev
   # the display check before Qt starts, and telling the window manager
   # what Qt does not, over Qt's X connection
   libxcb1-dev
@@ -37,6 +37,9 @@ packages=(
   # a Wayland session for the tests: a compositor with XWayland, and Qt's
   # Wayland platform for running natively there
   weston xwayland qt6-wayland
+  # a screen reader's view of the windows: private session and
+  # accessibility buses, and the reader's library
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "layouts/Search.h"
 #include "layouts/Widgets.h"
 #include "platform/base/Text.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "search/scan/BookScan.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr const layouts::Window& table = layouts::search;
 constexpr char noResults[] = "ليس هناك نتائج للبحث";
+constexpr char resultsName[] = "النتائج";
 // Between the query and the chapter's title in a line of the list.
 constexpr std::size_t gap = 21;
 
@@ -50,7 +52,15 @@ Tsearchf::Tsearchf(const platform::ResourceModule& module, content::TemporaryFol
     RichEdit1->setVisible(false);
     RichEdit1->setFocusPolicy(Qt::NoFocus);
     ListBox1->setItemHeight(13);
+    // The hot-spots follow, in the order they are made.
     setTabOrder(Edit1, ListBox1);
+
+    const std::string_view heading = layouts::spot(table, "QueryHeading").caption;
+    platform::setWindowSpokenName(*this, heading);
+    platform::setSpokenName(*Edit1, heading);
+    platform::setSpokenName(*ListBox1, resultsName);
+    platform::setSpokenDescription(*ListBox1, layouts::resultsHint);
+    ListBox1->setPositionWords(layouts::positionWords);
 
     Label4->onClick = [this] { Button1Click(); };
     Label1->onClick = [this] { Label1Click(); };

@@ -51,3 +51,11 @@ endforeach()
 kitab_test(app_wayland_test QTEST SOURCES tests/wayland_scenarios.cpp LIBS Qt6::Core PkgConfig::XCB)
 target_compile_definitions(app_wayland_test PRIVATE KITAB_PROGRAM="$<TARGET_FILE:kitab>")
 add_dependencies(app_wayland_test kitab)
+
+# The program through the accessibility bus and by keys alone, on a desktop
+# of the test's own (Xvfb, openbox, private D-Bus and accessibility buses).
+foreach(scenario tree keyboard)
+  add_test(NAME app_accessibility_${scenario}_test
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/accessibility_test.py ${scenario} $<TARGET_FILE:kitab>)
+  set_tests_properties(app_accessibility_${scenario}_test PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+endforeach()

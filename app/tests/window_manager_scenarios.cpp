@@ -403,6 +403,13 @@ class WindowManagerScenarios : public QObject {
         s = awaitScreen([](const Screen& s) { return shownSized(s, menuSize); }, "the menu", false);
         if (!s.sized(menuSize))
             return {};
+        // A click sent while a busy manager still frames and places the menu
+        // can land beside it: first the menu focused and nothing moving.
+        awaitScreen([](const Screen& s) { return shownSized(s, menuSize) && s.active == s.idOf(menuSize); },
+                    "the menu focused", false);
+        s = settled();
+        if (!s.sized(menuSize))
+            return {};
         clickAt(s.idOf(menuSize), at);
         return awaitScreen([size](const Screen& s) { return shownSized(s, size) && s.active == s.idOf(size); }, what);
     }

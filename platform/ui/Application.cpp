@@ -4,6 +4,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/PngImage.h"
 #include "platform/ui/SignalPipe.h"
 #include "platform/ui/Translations.h"
 #include "platform/ui/WindowManager.h"
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
@@ -156,7 +158,7 @@ void Application::setIcon(const std::vector<std::span<const unsigned char>>& png
     for (std::span<const unsigned char> png : pngs) {
         if (png.empty())
             continue;
-        const QImage image = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+        const QImage image = decodePng(png);
         if (image.isNull())
             throw Failure(failures::iconNotPng);
         icon.addPixmap(QPixmap::fromImage(image));
@@ -359,8 +361,11 @@ void Application::showFailure(std::string_view text)
 
 void Application::previewKey(QObject* receiver, QEvent* event)
 {
+    // A key the window forwards is previewed whether it came from the
+    // system or was held back and sent again by the accessibility bridge;
+    // any other key sent in-process (a retyped copy) was previewed already.
     auto* widget = qobject_cast<QWidget*>(receiver);
-    if (!widget || !event->spontaneous())
+    if (!widget || !(event->spontaneous() || event == windowKey_))
         return;
     auto* form = qobject_cast<Form*>(widget->window());
     if (!form || !form->keyPreview())
@@ -380,6 +385,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // Every handler runs through handle(); this catches what a Qt override
     // of a window class might throw.
     try {
+        if (event->type() == QEvent::KeyPress && receiver->isWindowType()) {
+            const QScopedValueRollback<const QEvent*> forwarding(windowKey_, event);
+            return QApplication::notify(receiver, event);
+        }
         if (event->type() == QEvent::KeyPress)
             previewKey(receiver, event);
         return QApplication::notify(receiver, event);

@@ -123,6 +123,7 @@ private:
     std::vector<Form*> modalRuns_; // innermost last
     unsigned long long showings_ = 0;
     Form* mainForm_ = nullptr;
+    const QEvent* windowKey_ = nullptr; // the key press a window is delivering
     bool terminated_ = false;
     bool startingUp_ = false;
     std::unique_ptr<SignalPipe> signals_;

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace platform {
@@ -23,8 +24,42 @@ public:
         return {QStyledItemDelegate::sizeHint(option, index).width(), list_.itemHeight()};
     }
 
+    // The style's own frame round the focused entry is too faint to see; this
+    // one is drawn in the list's text colour.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem entry(option);
+        const bool focused = entry.state.testFlag(QStyle::State_HasFocus);
+        entry.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, entry, index);
+        if (!focused)
+            return;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
 private:
     const ListBox& list_;
+};
+
+// An entry that tells a screen reader where it stands in its list; its
+// text stays what the list shows.
+class Entry : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::AccessibleDescriptionRole) {
+            const auto* list = static_cast<const ListBox*>(listWidget());
+            if (list && !list->positionFormat().isEmpty())
+                return list->positionFormat().arg(list->row(this) + 1).arg(list->count());
+        }
+        return QListWidgetItem::data(role);
+    }
 };
 
 void setBaseColor(QWidget& widget, int bgr)
@@ -73,21 +108,23 @@ void ListBox::setItemHeight(int pixels)
 
 void ListBox::add(std::string_view text)
 {
-    new QListWidgetItem(QString::fromUtf8(text), this);
+    addItem(new Entry(QString::fromUtf8(text)));
+}
+
+void ListBox::setPositionWords(std::string_view format)
+{
+    positionFormat_ = QString::fromUtf8(format);
 }
 
 void ListBox::addLines(std::span<const std::string> lines)
 {
-    QStringList texts;
-    texts.reserve(qsizetype(lines.size()));
+    QString text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // A search run's lines repeat within a chapter: they share one text.
-        if (i > 0 && lines[i] == lines[i - 1])
-            texts << texts.back();
-        else
-            texts << QString::fromUtf8(lines[i]);
+        if (i == 0 || lines[i] != lines[i - 1])
+            text = QString::fromUtf8(lines[i]);
+        addItem(new Entry(text));
     }
-    insertItems(count(), texts);
 }
 
 std::string ListBox::itemText(int index) const
@@ -121,6 +158,14 @@ void ListBox::setItemIndex(int index)
     }
     setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     scrollToItem(item(index));
+}
+
+bool ListBox::startsAtFirstEntry(const QKeyEvent& key) const
+{
+    // With nothing selected the view's current entry may still be set (to
+    // the first, on focus), and its move would pass over that entry.
+    return (key.key() == Qt::Key_Down || key.key() == Qt::Key_Home) && key.modifiers() == Qt::NoModifier
+        && itemIndex() < 0 && count() > 0;
 }
 
 void ListBox::fireClick()
@@ -161,6 +206,19 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ListBox::keyPressEvent(QKeyEvent* event)
 {
+    if (startsAtFirstEntry(*event)) {
+        event->accept();
+        setItemIndex(0);
+        fireClick();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && onDblClick) {
+        // Space opens the selected entry as a double-click does.
+        event->accept();
+        if (itemIndex() >= 0)
+            Application::handle(onDblClick);
+        return;
+    }
     const int before = itemIndex();
     QListWidget::keyPressEvent(event);
     if (itemIndex() != before)

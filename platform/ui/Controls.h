@@ -28,8 +28,10 @@ public:
     ListBox(QWidget* parent, const QRect& bounds);
 
     // A selection the user makes: a click on an entry, or each move of the
-    // selection with the keyboard. Never fired by setItemIndex().
+    // selection with the keyboard (the first Down or Home selects the first
+    // entry). Never fired by setItemIndex().
     std::function<void()> onClick;
+    // A double-click, or Space on the selected entry.
     std::function<void()> onDblClick;
 
     void setColor(int bgr);
@@ -40,6 +42,11 @@ public:
     // Many entries in one insertion: a search run lists thousands.
     void addLines(std::span<const std::string> lines);
     std::string itemText(int index) const;
+
+    // How a screen reader hears an entry's place, from its number counted
+    // from 1 (%1) and the count (%2); empty, the default: not at all.
+    void setPositionWords(std::string_view format);
+    const QString& positionFormat() const { return positionFormat_; }
     void clear();
     int count() const { return QListWidget::count(); }
 
@@ -54,9 +61,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool startsAtFirstEntry(const QKeyEvent& key) const;
     void fireClick();
 
     int itemHeight_ = 13;
+    QString positionFormat_;
 };
 
 // What an edit box holds at most, the classic limit of a one-line box. No

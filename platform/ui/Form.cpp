@@ -2,6 +2,7 @@
 
 #include "platform/base/Failure.h"
 #include "platform/base/Jpeg.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WindowManager.h"
@@ -35,6 +36,7 @@ Form::Form()
     setPalette(black);
     setAutoFillBackground(true);
     setFont(windowFont());
+    installAccessibleFactory();
     if (Application* app = Application::instance())
         app->registerForm(this);
 }

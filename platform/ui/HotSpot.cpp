@@ -1,41 +1,18 @@
 #include "platform/ui/HotSpot.h"
 
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <utility>
 
 namespace platform {
 
 namespace {
-// A screen reader sees a push button with the painted word as its name.
-class HotSpotAccessible : public QAccessibleWidget {
-public:
-    explicit HotSpotAccessible(HotSpot* spot)
-        : QAccessibleWidget(spot, QAccessible::Button)
-    {
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction())
-            static_cast<HotSpot*>(widget())->click();
-    }
-};
-
-QAccessibleInterface* hotSpotAccessible(const QString&, QObject* object)
-{
-    if (auto* spot = qobject_cast<HotSpot*>(object))
-        return new HotSpotAccessible(spot);
-    return nullptr;
-}
-
 void setWindowCursor(QWidget* spot, Cursor cursor)
 {
     if (auto* form = qobject_cast<Form*>(spot->window()))
@@ -48,17 +25,13 @@ void setWindowCursor(QWidget* spot, Cursor cursor)
 HotSpot::HotSpot(QWidget* window, const QRect& bounds, std::string_view name)
     : QWidget(window)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(hotSpotAccessible);
-        return true;
-    }();
-    (void)factoryInstalled;
+    installAccessibleFactory();
 
     setGeometry(bounds);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setAccessibleName(QString::fromUtf8(name));
     onMouseMove = [this] { setWindowCursor(this, Cursor::HandPoint); };
@@ -94,6 +67,39 @@ void HotSpot::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     Application::handle(onMouseLeave);
+}
+
+void HotSpot::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Space || (menuKeys_ && isEnterKey(key)))) {
+        event->accept();
+        click();
+        return;
+    }
+    if (plain && menuKeys_
+        && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)) {
+        event->accept();
+        focusNextPrevChild(key == Qt::Key_Down || key == Qt::Key_Right);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HotSpot::paintEvent(QPaintEvent*)
+{
+    if (!hasFocus())
+        return;
+    // White between two black lines: one of the two colours stands out at
+    // least 4.5:1 from any picture beneath.
+    QPainter painter(this);
+    const QRect ring = rect().adjusted(0, 0, -1, -1);
+    const QColor lines[] = {Qt::black, Qt::white, Qt::white, Qt::black};
+    for (int i = 0; i < 4; ++i) {
+        painter.setPen(lines[i]);
+        painter.drawRect(ring.adjusted(i, i, -i, -i));
+    }
 }
 
 } // namespace platform

@@ -9,8 +9,9 @@
 namespace platform {
 
 // A transparent, captionless area over a button painted in its window's
-// picture. It paints nothing; a screen reader announces it as a button by
-// its name (the word painted under it).
+// picture. It paints nothing but a focus ring; a screen reader announces it
+// as a button by its name (the word painted under it). Tab reaches it and
+// Space presses it.
 class HotSpot : public QWidget {
     Q_OBJECT
 public:
@@ -25,14 +26,21 @@ public:
 
     void click();
 
+    // In a window of hot-spots alone, Enter presses the focused one too and
+    // the arrow keys move the focus among them.
+    void setMenuKeys(bool on) { menuKeys_ = on; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool pressed_ = false;
+    bool menuKeys_ = false;
 };
 
 } // namespace platform

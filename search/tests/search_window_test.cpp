@@ -440,11 +440,14 @@ private slots:
         QTest::keyClick(searchf->Edit1, Qt::Key_Backspace);
         QTest::keyClick(searchf->Edit1, Qt::Key_Tab);
         QCOMPARE(searchf->ListBox1->count(), 4);
-        // The list comes after the box, and the hidden view never has the
-        // focus.
+        // The list comes after the box, then the search button and the
+        // icons; the hidden view never has the focus.
         QCOMPARE(searchf->focusWidget(), searchf->ListBox1);
-        QTest::keyClick(searchf->ListBox1, Qt::Key_Tab);
-        QCOMPARE(searchf->focusWidget(), searchf->Edit1);
+        for (QWidget* next :
+             std::initializer_list<QWidget*>{searchf->Label4, searchf->Label1, searchf->Label2, searchf->Edit1}) {
+            QTest::keyClick(searchf->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(searchf->focusWidget(), next);
+        }
     }
 
     void typingInTheSearchBoxGivesArabic()

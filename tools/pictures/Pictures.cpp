@@ -245,7 +245,7 @@ QImage paintSearch(const layouts::Picture& picture, qreal scale)
     canvas.verticalGradient(all, palette::cream, palette::paper);
     QPainter& p = canvas.painter();
     divider(canvas, 320, 64, 300, palette::goldDark);
-    canvas.arabic(QRectF(24, 221, 592, 24), QString::fromUtf8("انقر مرتين على نتيجة لفتحها في الكتاب"),
+    canvas.arabic(QRectF(24, 221, 592, 24), QString::fromUtf8(layouts::resultsHint),
                   Canvas::arabicFont(13, false), palette::teal,
                   Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     p.save();

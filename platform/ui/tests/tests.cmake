@@ -1,6 +1,7 @@
 kitab_test(ui_windows_test QTEST SOURCES tests/tst_windows.cpp LIBS kitab_ui kitab_base)
 kitab_test(ui_controls_test QTEST SOURCES tests/tst_controls.cpp LIBS kitab_ui)
 kitab_test(ui_texts_test GTEST SOURCES tests/texts_test.cpp LIBS kitab_ui)
+kitab_test(ui_png_test GTEST SOURCES tests/png_test.cpp LIBS kitab_ui)
 
 # The exit-code tests run this program as a child process.
 add_executable(ui_exit_probe tests/exit_probe.cpp)

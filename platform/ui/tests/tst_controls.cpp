@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,86 @@ private slots:
         QCOMPARE(edit.QLineEdit::text(), textAfter);
     }
 
+    void keyPreviewActsOnceHoweverTheKeyArrives_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("previews");
+        QTest::newRow("from the system") << "system" << 1;
+        // A screen reader's bridge holds each key back and sends it to the
+        // window again, no longer marked as the system's.
+        QTest::newRow("sent again to the window") << "window" << 1;
+        // A retyped copy goes straight to the control, after the original.
+        QTest::newRow("copy sent to the control") << "control" << 0;
+    }
+
+    void keyPreviewActsOnceHoweverTheKeyArrives()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, previews);
+        Form form;
+        form.setClientSize(300, 100);
+        form.setKeyPreview(true);
+        platform::Edit edit(&form, {10, 10, 200, 25});
+        int seen = 0;
+        form.onKeyDown = [&](int key, Qt::KeyboardModifiers) { seen += platform::isEnterKey(key); };
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        edit.setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        if (path == QLatin1String("system"))
+            QTest::keyClick(&edit, Qt::Key_Return);
+        else if (path == QLatin1String("window"))
+            QCoreApplication::sendEvent(form.windowHandle(), &press);
+        else
+            QCoreApplication::sendEvent(&edit, &press);
+        QCOMPARE(seen, previews);
+    }
+
+    void hotSpotKeys_data()
+    {
+        QTest::addColumn<bool>("menuKeys");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("focusAfter"); // which of the three spots
+        QTest::newRow("Space presses") << false << int(Qt::Key_Space) << 1 << 1;
+        QTest::newRow("Enter is left to the window") << false << int(Qt::Key_Return) << 0 << 1;
+        QTest::newRow("arrows are left to the window") << false << int(Qt::Key_Down) << 0 << 1;
+        QTest::newRow("menu: Enter presses") << true << int(Qt::Key_Return) << 1 << 1;
+        QTest::newRow("menu: keypad Enter presses") << true << int(Qt::Key_Enter) << 1 << 1;
+        QTest::newRow("menu: Down moves on") << true << int(Qt::Key_Down) << 0 << 2;
+        QTest::newRow("menu: Right moves on") << true << int(Qt::Key_Right) << 0 << 2;
+        QTest::newRow("menu: Up moves back") << true << int(Qt::Key_Up) << 0 << 0;
+        QTest::newRow("menu: Left moves back") << true << int(Qt::Key_Left) << 0 << 0;
+    }
+
+    void hotSpotKeys()
+    {
+        QFETCH(bool, menuKeys);
+        QFETCH(int, key);
+        QFETCH(int, clicks);
+        QFETCH(int, focusAfter);
+        Form form;
+        form.setClientSize(300, 100);
+        std::vector<std::unique_ptr<platform::HotSpot>> spots;
+        int pressed = 0;
+        for (int i = 0; i < 3; ++i) {
+            spots.push_back(std::make_unique<platform::HotSpot>(&form, QRect(10 + 60 * i, 10, 50, 30), "x"));
+            spots.back()->setMenuKeys(menuKeys);
+            spots.back()->onClick = [&pressed, i] { pressed += i == 1; };
+        }
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // Tab reaches a hot-spot as it reaches a control.
+        spots[0]->setFocus();
+        QTest::keyClick(spots[0].get(), Qt::Key_Tab);
+        QCOMPARE(form.focusWidget(), spots[1].get());
+        QTest::keyClick(spots[1].get(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(pressed, clicks);
+        QCOMPARE(form.focusWidget(), spots[std::size_t(focusAfter)].get());
+    }
+
     void withoutPreviewTheFormSeesOnlyItsOwnKeys()
     {
         Form form;
@@ -179,8 +260,11 @@ private slots:
         QCOMPARE(access->text(QAccessible::Name), QStringLiteral("طباعة"));
         QAccessibleActionInterface* actions = access->actionInterface();
         QVERIFY(actions);
+        // The press waits for the loop, so that a screen reader's call is
+        // answered before a window it opens runs.
         actions->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(clicks, 1);
+        QCOMPARE(clicks, 0);
+        QTRY_COMPARE(clicks, 1);
         QVERIFY(!spot.autoFillBackground());
     }
 
@@ -194,6 +278,9 @@ private slots:
         QTest::newRow("click below the entries") << "click -1" << std::vector<int>{} << -1;
         QTest::newRow("right-click does not select") << "set 1, rclick 3" << std::vector<int>{} << 1;
         QTest::newRow("keyboard passes each entry") << "set 1, down, down" << std::vector<int>{2, 3} << 3;
+        QTest::newRow("the first Down selects the first entry") << "down, down" << std::vector<int>{0, 1} << 1;
+        QTest::newRow("Home with nothing selected") << "home" << std::vector<int>{0} << 0;
+        QTest::newRow("Home goes back to the first") << "set 3, home" << std::vector<int>{0} << 0;
         QTest::newRow("setItemIndex is silent") << "set 4" << std::vector<int>{} << 4;
         QTest::newRow("setItemIndex -1 clears") << "set 2, set -1" << std::vector<int>{} << -1;
     }
@@ -219,8 +306,8 @@ private slots:
             const QStringList words = step.split(QLatin1Char(' '));
             if (words[0] == QLatin1String("set")) {
                 list.setItemIndex(words[1].toInt());
-            } else if (words[0] == QLatin1String("down")) {
-                QTest::keyClick(&list, Qt::Key_Down);
+            } else if (words[0] == QLatin1String("down") || words[0] == QLatin1String("home")) {
+                QTest::keyClick(&list, words[0] == QLatin1String("down") ? Qt::Key_Down : Qt::Key_Home);
             } else {
                 const int row = words[1].toInt();
                 const QPoint at = row >= 0 ? list.visualItemRect(list.item(row)).center() : QPoint(100, 140);
@@ -269,6 +356,22 @@ private slots:
         list.add("last");
         QCOMPARE(list.visualItemRect(list.item(22)).height(), 20);
         QCOMPARE(doubles, 1);
+        // Space opens the selected entry as a double-click does, and only
+        // a selected one.
+        list.setFocus();
+        list.setItemIndex(4);
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(doubles, 2);
+        QCOMPARE(list.itemIndex(), 4);
+        list.setItemIndex(-1);
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(doubles, 2);
+        // A screen reader hears each entry's place; its text stays.
+        const QModelIndex fifth = list.model()->index(4, 0);
+        QCOMPARE(fifth.data(Qt::AccessibleDescriptionRole).toString(), QString());
+        list.setPositionWords("%1 من %2");
+        QCOMPARE(fifth.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("5 من 23"));
+        QCOMPARE(fifth.data(Qt::DisplayRole).toString(), QStringLiteral("entry 1"));
         list.clear();
         QCOMPARE(list.count(), 0);
         QCOMPARE(list.itemIndex(), -1);

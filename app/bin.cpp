@@ -9,10 +9,14 @@
 
 int main(int argc, char** argv)
 {
-    content::takeTemporaryFolder();
+    // Destroyed when the program ends normally, signals included, and
+    // removed at quick exit when a signal ends it in the middle of a handler.
+    static content::TemporaryFolder folder;
+    folder.removeAtQuickExit();
     QCoreApplication::setApplicationVersion(QStringLiteral(KITAB_VERSION));
     // The desktop matches the windows to the desktop entry by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(KITAB_APP_ID));
-    return platform::Application::main(
-        argc, argv, [](platform::Application& application) { createForms(application, platform::programModule()); });
+    return platform::Application::main(argc, argv, [](platform::Application& application) {
+        createForms(application, platform::programModule(), folder);
+    });
 }

@@ -11,15 +11,16 @@
 #include "platform/ui/Application.h"
 #include "search/search.h"
 
-void createForms(platform::Application& application, const platform::ResourceModule& module)
+void createForms(platform::Application& application, const platform::ResourceModule& module,
+                 content::TemporaryFolder& folder)
 {
     platform::setTextLanguage("ar");
     application.setIcon(layouts::pictureBytes(layouts::icon, module));
     application.createForm(splashf, module);
     application.createForm(mainf, module);
-    application.createForm(bookf, module);
-    application.createForm(searchf, module);
-    application.createForm(htmlf, module);
+    application.createForm(bookf, module, folder);
+    application.createForm(searchf, module, folder);
+    application.createForm(htmlf, module, folder);
 
     // The two windows that share the last opened hit know each other only
     // through what the program unit gives them.

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace content {
+class TemporaryFolder;
+}
 namespace platform {
 class Application;
 class ResourceModule;
@@ -7,5 +10,7 @@ class ResourceModule;
 
 // Creates the five windows hidden, in their fixed order, on the pictures and
 // documents of the module (the program's own, or a test's), and wires what
-// they share. The first, the title picture, becomes the main window.
-void createForms(platform::Application& application, const platform::ResourceModule& module);
+// they share, the temporary folder among it. The first, the title picture,
+// becomes the main window.
+void createForms(platform::Application& application, const platform::ResourceModule& module,
+                 content::TemporaryFolder& folder);

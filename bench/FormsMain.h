@@ -4,6 +4,7 @@
 // offscreen platform unless another one is asked for, over the module given.
 
 #include "app/forms.h"
+#include "content/tests/ProgramFolder.h"
 #include "platform/ui/Application.h"
 
 #include <QTemporaryDir>
@@ -19,7 +20,7 @@ inline int runWithForms(int argc, char** argv, const platform::ResourceModule& m
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application app(argc, argv);
-    createForms(app, module);
+    createForms(app, module, testsupport::programFolder());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,7 +9,7 @@
 #include "bench/ScaledBook.h"
 #include "content/Catalogue.h"
 #include "content/Extraction.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "platform/base/Files.h"
 #include "platform/base/InflateReader.h"
 #include "platform/base/Resources.h"
@@ -40,7 +40,7 @@ std::span<const unsigned char> chapterBytes(int n)
 // As the reader extracts: from the program's module into its folder.
 void extract(int n)
 {
-    content::ExtractChapter(n, platform::programModule(), content::temporaryFolder());
+    content::ExtractChapter(n, platform::programModule(), testsupport::programFolder());
 }
 
 std::size_t inflatedSize(int n)
@@ -56,17 +56,17 @@ std::size_t inflatedSize(int n)
 void BM_ExtractChapter(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    content::createFolder();
+    testsupport::programFolder().create();
     for (auto _ : state)
         extract(n);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * inflatedSize(n)));
-    content::deleteChapterFile();
+    testsupport::programFolder().deleteChapterFile();
 }
 BENCHMARK(BM_ExtractChapter)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_ExtractAllChapters(benchmark::State& state)
 {
-    content::createFolder();
+    testsupport::programFolder().create();
     std::size_t total = 0;
     for (int n = 1; n <= content::chapterCount; ++n)
         total += inflatedSize(n);
@@ -75,7 +75,7 @@ void BM_ExtractAllChapters(benchmark::State& state)
             extract(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * total));
-    content::deleteChapterFile();
+    testsupport::programFolder().deleteChapterFile();
 }
 BENCHMARK(BM_ExtractAllChapters)->Unit(benchmark::kMillisecond);
 
@@ -169,7 +169,7 @@ bool resetPeakResident()
 void BM_ExtractionMemory(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    content::createFolder();
+    testsupport::programFolder().create();
     const auto stored = chapterBytes(n);
     unsigned sum = 0;
     for (unsigned char b : stored) // page the stored bytes in beforehand
@@ -203,7 +203,7 @@ void BM_ExtractionMemory(benchmark::State& state)
     state.counters["output_buffer_bytes"] = double(content::extractionWriteBytes);
     state.counters["input_copy_bytes"] = 0; // zlib reads the stored bytes in place
     state.counters["peak_rss_growth_KiB"] = static_cast<double>(rssGrowth);
-    content::deleteChapterFile();
+    testsupport::programFolder().deleteChapterFile();
 }
 BENCHMARK(BM_ExtractionMemory)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -218,7 +218,7 @@ void BM_ExtractionAtSizes(benchmark::State& state)
     if (!book)
         book = std::make_unique<bench::ScaledBook>(platform::programModule(), int(state.range(0)));
     const auto stored = book->module().bytes(content::chapterName(2), content::chapterType);
-    content::createFolder();
+    testsupport::programFolder().create();
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::time_point from) {
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
@@ -230,13 +230,14 @@ void BM_ExtractionAtSizes(benchmark::State& state)
         bytes = platform::inflateWhole(stored, content::wholeInflateLimit)->bytes().size();
         inflate = std::min(inflate, ms(start));
         start = Clock::now();
-        content::ExtractChapter(2, book->module(), content::temporaryFolder());
+        content::ExtractChapter(2, book->module(), testsupport::programFolder());
         extraction = std::min(extraction, ms(start));
         start = Clock::now();
-        benchmark::DoNotOptimize(richtext::readFileBytes(content::temporaryFolder(), content::chapterFileName));
+        benchmark::DoNotOptimize(
+            richtext::readFileBytes(testsupport::programFolder().folder(), content::chapterFileName));
         readBack = std::min(readBack, ms(start));
         start = Clock::now();
-        content::deleteChapterFile();
+        testsupport::programFolder().deleteChapterFile();
         deletion = std::min(deletion, ms(start));
     }
     state.counters["bytes"] = double(bytes);

@@ -20,7 +20,7 @@
 #include "bench/ScaledBook.h"
 #include "bench/WidgetsMain.h"
 #include "content/Catalogue.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "platform/base/Resources.h"
 #include "platform/base/Text.h"
 #include "platform/richtext/FileBytes.h"
@@ -127,15 +127,15 @@ std::string_view asText(const std::vector<unsigned char>& bytes)
 }
 
 // The floor through the file.
-int floorThroughFile(InflatedChapters& chapters, const platform::PrivateFolder& folder, const std::u16string& query)
+int floorThroughFile(InflatedChapters& chapters, const content::TemporaryFolder& folder, const std::u16string& query)
 {
     int hits = 0;
     for (int n = 1; n <= content::chapterCount; ++n) {
         const std::vector<unsigned char>& inflated = chapters.inflate(n);
-        platform::OutputFile file = folder.createFile(content::chapterFileName);
+        platform::OutputFile file = folder.folder().createFile(content::chapterFileName);
         file.write(inflated);
         file.close();
-        const std::string bytes = richtext::readFileBytes(content::chapterFilePath(folder).string());
+        const std::string bytes = richtext::readFileBytes(folder.chapterFilePath().string());
         hits += countHits(bench::barePass(bytes), query);
     }
     return hits;
@@ -171,7 +171,7 @@ public:
         list_.clear();
         std::vector<std::string> lines;
         const int hits = search::scanBook(
-            module_, view_, platform::utf16(query),
+            module_, testsupport::programFolder(), view_, platform::utf16(query),
             [&](int chapter, std::span<const search::Hit> found) {
                 const std::string line =
                     std::string(query) + std::string(21, ' ') + std::string(content::chapterTitle(chapter));
@@ -219,7 +219,7 @@ void BM_SearchRun(benchmark::State& state)
     for (auto _ : state)
         hits = run(word);
     state.counters["hits"] = hits;
-    state.SetLabel(content::temporaryFolder().path().string());
+    state.SetLabel(testsupport::programFolder().path().string());
 }
 BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -234,7 +234,7 @@ void BM_RunAgainstFloors(benchmark::State& state)
     SearchRun exact(larger.module(), MatchMode::exact);
     SearchRun folded(larger.module(), MatchMode::folded);
     exact(word); // makes the folder
-    const platform::PrivateFolder& folder = content::temporaryFolder();
+    const content::TemporaryFolder& folder = testsupport::programFolder();
     InflatedChapters chapters(larger.module());
     std::vector<double> exacts, foldeds, files, memories, readers;
     int hits = 0;

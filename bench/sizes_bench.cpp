@@ -12,7 +12,7 @@
 #include "bench/ScaledBook.h"
 #include "book/book.h"
 #include "content/Extraction.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "platform/base/Resources.h"
 #include "platform/richtext/DocumentBuilder.h"
 #include "platform/richtext/RichView.h"
@@ -152,12 +152,12 @@ void BM_FirstPaint(benchmark::State& state)
 
         clickEntry(0);
         QCoreApplication::processEvents();
-        content::ExtractChapter(chapterEntry + 1, liveModule(), content::temporaryFolder());
+        content::ExtractChapter(chapterEntry + 1, liveModule(), testsupport::programFolder());
         start = std::chrono::steady_clock::now();
-        bookf->RichEdit1->loadFromFile(content::temporaryFolder(), content::chapterFileName);
+        bookf->RichEdit1->loadFromFile(testsupport::programFolder().folder(), content::chapterFileName);
         bookf->RichEdit1->viewport()->repaint();
         fromFile.push_back(msSince(start));
-        content::deleteChapterFile();
+        testsupport::programFolder().deleteChapterFile();
 
         const auto plain = referenceView();
         plain->setFont(font);

@@ -24,7 +24,7 @@ const content::LastOpenedHit noHitOpened;
 
 } // namespace
 
-Tbookf::Tbookf(const platform::ResourceModule& module)
+Tbookf::Tbookf(const platform::ResourceModule& module, content::TemporaryFolder& folder)
     : ListBox1(layouts::placed(new platform::ListBox(this, {}), layouts::spot(table, "ListBox1")))
     , RichEdit1(layouts::placed(new richtext::RichView(this), layouts::spot(table, "RichEdit1")))
     , Edit1(layouts::placed(new platform::Edit(this, {}), layouts::spot(table, "Edit1")))
@@ -35,6 +35,7 @@ Tbookf::Tbookf(const platform::ResourceModule& module)
     , Label3(layouts::hotSpot(this, layouts::spot(table, "Label3")))
     , Label5(layouts::hotSpot(this, layouts::spot(table, "Label5")))
     , module_(module)
+    , folder_(folder)
     , lastOpenedHit_(&noHitOpened)
 {
     layouts::setUp(*this, table, module);
@@ -100,12 +101,12 @@ void Tbookf::FormKeyDown(int key, Qt::KeyboardModifiers)
 
 void Tbookf::ListBox1Click()
 {
-    content::createFolder();
+    folder_.create();
     const int n = ListBox1->itemIndex() + 1;
-    content::ExtractChapter(n, module_, content::temporaryFolder());
-    RichEdit1->loadFromFile(content::temporaryFolder(), content::chapterFileName);
+    content::ExtractChapter(n, module_, folder_);
+    RichEdit1->loadFromFile(folder_.folder(), content::chapterFileName);
     RichEdit1->scrollCaret();
-    content::deleteChapterFile();
+    folder_.deleteChapterFile();
 }
 
 void Tbookf::Label1Click()

@@ -9,6 +9,9 @@
 
 #include <memory>
 
+namespace content {
+class TemporaryFolder;
+}
 namespace platform {
 class ResourceModule;
 }
@@ -17,7 +20,7 @@ class ResourceModule;
 class Tbookf : public platform::Form {
     Q_OBJECT
 public:
-    explicit Tbookf(const platform::ResourceModule& module);
+    Tbookf(const platform::ResourceModule& module, content::TemporaryFolder& folder);
 
     platform::ListBox* ListBox1;
     richtext::RichView* RichEdit1;
@@ -51,6 +54,7 @@ private:
     void findNext();
 
     const platform::ResourceModule& module_;
+    content::TemporaryFolder& folder_;
     const content::LastOpenedHit* lastOpenedHit_;
     platform::Switch ownIgnoreMarks_;
     platform::Switch* ignoreMarks_ = &ownIgnoreMarks_;

@@ -1,7 +1,6 @@
 #include "content/Extraction.h"
 
 #include "content/Catalogue.h"
-#include "content/TemporaryFolder.h"
 #include "platform/base/InflateReader.h"
 #include "platform/base/WholeInflate.h"
 
@@ -84,9 +83,9 @@ void writeAsPieces(std::span<const unsigned char> content, platform::OutputFile&
 
 } // namespace
 
-void ExtractChapter(int n, const platform::ResourceModule& module, const platform::PrivateFolder& folder)
+void ExtractChapter(int n, const platform::ResourceModule& module, const TemporaryFolder& folder)
 {
-    platform::OutputFile file = folder.createFile(chapterFileName);
+    platform::OutputFile file = folder.folder().createFile(chapterFileName);
     const auto stored = module.bytes(chapterName(n), chapterType);
     if (const auto whole = platform::inflateWhole(stored, wholeInflateLimit))
         writeAsPieces(whole->bytes(), file);
@@ -95,10 +94,10 @@ void ExtractChapter(int n, const platform::ResourceModule& module, const platfor
     file.close();
 }
 
-void CopyPage(int k, const platform::ResourceModule& module, const platform::PrivateFolder& folder)
+void CopyPage(int k, const platform::ResourceModule& module, const TemporaryFolder& folder)
 {
     const auto bytes = module.bytes(pageName(k), pageType);
-    platform::OutputFile file = folder.createFile(pageFileName(k));
+    platform::OutputFile file = folder.folder().createFile(pageFileName(k));
     file.write(bytes);
     file.close();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/Files.h"
+#include "content/TemporaryFolder.h"
 #include "platform/base/Resources.h"
 
 #include <cstddef>
@@ -25,10 +25,10 @@ inline constexpr std::size_t wholeInflateLimit = 64u << 20;
 // content up to the last whole piece, and a stream cut short gives what
 // could be inflated. Either way the file gets the same bytes in the same
 // writes.
-void ExtractChapter(int n, const platform::ResourceModule& module, const platform::PrivateFolder& folder);
+void ExtractChapter(int n, const platform::ResourceModule& module, const TemporaryFolder& folder);
 
 // Copies page k unchanged into k.htm. The page is looked up first: a
 // missing page leaves the file alone.
-void CopyPage(int k, const platform::ResourceModule& module, const platform::PrivateFolder& folder);
+void CopyPage(int k, const platform::ResourceModule& module, const TemporaryFolder& folder);
 
 } // namespace content

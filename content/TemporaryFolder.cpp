@@ -1,110 +1,57 @@
 #include "content/TemporaryFolder.h"
 
-#include <cstdlib>
-
 namespace content {
-
-using platform::PrivateFolder;
 
 std::string pageFileName(int k)
 {
     return std::to_string(k) + ".htm";
 }
 
-namespace {
+TemporaryFolder::TemporaryFolder() : TemporaryFolder(platform::PrivateFolder::forUser(folderName)) {}
 
-platform::CopyFolder& copyFolder()
+TemporaryFolder::TemporaryFolder(platform::PrivateFolder user) : copy_(std::move(user)) {}
+
+TemporaryFolder::~TemporaryFolder() = default;
+
+void TemporaryFolder::removeAtQuickExit()
 {
-    // Destroyed when the program ends normally, signals included; removed
-    // as well when a signal ends it in the middle of a handler.
-    static platform::CopyFolder folder(PrivateFolder::forUser(folderName));
-    static const bool removedAtQuickExit = std::at_quick_exit([] { folder.removeNow(); }) == 0;
-    (void)removedAtQuickExit;
-    return folder;
+    copy_.removeAtQuickExit();
 }
 
-} // namespace
-
-void takeTemporaryFolder()
+std::filesystem::path TemporaryFolder::chapterFilePath() const
 {
-    copyFolder();
+    return folder().filePath(chapterFileName);
 }
 
-const PrivateFolder& temporaryFolder()
+std::filesystem::path TemporaryFolder::pageFilePath(int k) const
 {
-    return copyFolder().folder();
+    return folder().filePath(pageFileName(k));
 }
 
-std::filesystem::path chapterFilePath(const PrivateFolder& folder)
+void TemporaryFolder::create()
 {
-    return folder.filePath(chapterFileName);
+    copy_.create();
 }
 
-std::filesystem::path chapterFilePath()
+void TemporaryFolder::createIfMissing()
 {
-    return chapterFilePath(temporaryFolder());
+    if (!exists())
+        create();
 }
 
-std::filesystem::path pageFilePath(int k, const PrivateFolder& folder)
+bool TemporaryFolder::exists() const noexcept
 {
-    return folder.filePath(pageFileName(k));
+    return folder().exists();
 }
 
-std::filesystem::path pageFilePath(int k)
+bool TemporaryFolder::deleteChapterFile() const noexcept
 {
-    return pageFilePath(k, temporaryFolder());
+    return folder().remove(chapterFileName);
 }
 
-void createFolder(const PrivateFolder& folder)
+bool TemporaryFolder::deletePageFile(int k) const noexcept
 {
-    folder.create();
-}
-
-void createFolder()
-{
-    copyFolder().create();
-}
-
-void createFolderIfMissing(const PrivateFolder& folder)
-{
-    if (!folder.exists())
-        folder.create();
-}
-
-void createFolderIfMissing()
-{
-    if (!folderExists())
-        createFolder();
-}
-
-bool folderExists(const PrivateFolder& folder)
-{
-    return folder.exists();
-}
-
-bool folderExists()
-{
-    return folderExists(temporaryFolder());
-}
-
-bool deleteChapterFile(const PrivateFolder& folder)
-{
-    return folder.remove(chapterFileName);
-}
-
-bool deleteChapterFile()
-{
-    return deleteChapterFile(temporaryFolder());
-}
-
-bool deletePageFile(int k, const PrivateFolder& folder)
-{
-    return folder.remove(pageFileName(k));
-}
-
-bool deletePageFile(int k)
-{
-    return deletePageFile(k, temporaryFolder());
+    return folder().remove(pageFileName(k));
 }
 
 } // namespace content

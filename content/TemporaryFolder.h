@@ -7,10 +7,6 @@
 #include <string_view>
 
 // The one folder through which documents pass to the views, and its files.
-// It is this running copy's own folder inside the user's ($XDG_RUNTIME_DIR/
-// kitab, else kitab-<uid> in the system's temporary folder), never a folder
-// shared between users or between copies. The overloads that take a folder
-// are for tests; the program has no other.
 namespace content {
 
 inline constexpr std::string_view folderName = "kitab";
@@ -19,30 +15,45 @@ inline constexpr std::string_view chapterFileName = "5.rtf";
 // "1.htm", "2.htm", "3.htm" for pages 1 to 3.
 std::string pageFileName(int k);
 
-// Makes this copy's folder at start-up, removing those of copies that are
-// gone; the folder goes again, with its files, when the program ends.
-void takeTemporaryFolder();
-const platform::PrivateFolder& temporaryFolder();
+// This running copy's own folder inside the user's ($XDG_RUNTIME_DIR/kitab,
+// else kitab-<uid> in the system's temporary folder), never a folder shared
+// between users or between copies: the rules are platform::CopyFolder's.
+// The program makes one at start-up and hands it to the windows; it goes,
+// with its files, when the program ends.
+class TemporaryFolder {
+public:
+    // In the user's folder, removing the folders of copies that are gone.
+    TemporaryFolder();
+    // In the given user's folder (a test's scratch one).
+    explicit TemporaryFolder(platform::PrivateFolder user);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-std::filesystem::path chapterFilePath(const platform::PrivateFolder& folder);
-std::filesystem::path chapterFilePath();
-std::filesystem::path pageFilePath(int k, const platform::PrivateFolder& folder);
-std::filesystem::path pageFilePath(int k);
+    // Removed as well when a signal ends the program in the middle of a
+    // handler, without destructors. For the program's one folder only.
+    void removeAtQuickExit();
 
-// The callers' folder steps. None reports a failure: a folder that cannot
-// be made shows up as "Cannot create file %s" at the extraction.
-void createFolder(const platform::PrivateFolder& folder);           // every time
-void createFolder();
-void createFolderIfMissing(const platform::PrivateFolder& folder);  // only when missing
-void createFolderIfMissing();
-bool folderExists(const platform::PrivateFolder& folder);
-bool folderExists();
+    // Where the files are made, read and removed.
+    const platform::PrivateFolder& folder() const noexcept { return copy_.folder(); }
+    const std::filesystem::path& path() const noexcept { return folder().path(); }
+    std::filesystem::path chapterFilePath() const;
+    std::filesystem::path pageFilePath(int k) const;
 
-// Deleting after loading or showing; false when the file could not be
-// deleted, which the callers ignore.
-bool deleteChapterFile(const platform::PrivateFolder& folder);
-bool deleteChapterFile();
-bool deletePageFile(int k, const platform::PrivateFolder& folder);
-bool deletePageFile(int k);
+    // The callers' folder steps, for a folder removed while the program
+    // runs. None reports a failure: a folder that cannot be made shows up
+    // as "Cannot create file %s" at the extraction.
+    void create();          // every time
+    void createIfMissing(); // only when missing
+    bool exists() const noexcept;
+
+    // Deleting after loading or showing; false when the file could not be
+    // deleted, which the callers ignore.
+    bool deleteChapterFile() const noexcept;
+    bool deletePageFile(int k) const noexcept;
+
+private:
+    platform::CopyFolder copy_;
+};
 
 } // namespace content

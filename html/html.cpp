@@ -13,12 +13,13 @@ namespace {
 constexpr const layouts::Window& table = layouts::viewer;
 }
 
-Thtmlf::Thtmlf(const platform::ResourceModule& module)
+Thtmlf::Thtmlf(const platform::ResourceModule& module, content::TemporaryFolder& folder)
     : WebBrowser1(layouts::placed(new web::HtmlView(this), layouts::spot(table, "WebBrowser1")))
     , Label1(layouts::hotSpot(this, layouts::spot(table, "Label1")))
     , Label2(layouts::hotSpot(this, layouts::spot(table, "Label2")))
     , Label3(layouts::hotSpot(this, layouts::spot(table, "Label3")))
     , module_(module)
+    , folder_(folder)
 {
     layouts::setUp(*this, table, module);
     setStayOnTop(true);
@@ -49,12 +50,12 @@ void Thtmlf::Label2Click()
 
 void showPage(Thtmlf& viewer, int k)
 {
-    content::createFolder();
-    content::CopyPage(k, viewer.module_, content::temporaryFolder());
-    viewer.WebBrowser1->navigate(content::temporaryFolder(), content::pageFileName(k));
+    viewer.folder_.create();
+    content::CopyPage(k, viewer.module_, viewer.folder_);
+    viewer.WebBrowser1->navigate(viewer.folder_.folder(), content::pageFileName(k));
     const std::string page = viewer.WebBrowser1->documentTitle().toStdString();
     platform::setWindowSpokenName(viewer, page);
     platform::setSpokenName(*viewer.WebBrowser1, page);
     viewer.showModal();
-    content::deletePageFile(k);
+    viewer.folder_.deletePageFile(k);
 }

@@ -4,6 +4,9 @@
 #include "platform/ui/HotSpot.h"
 #include "platform/web/HtmlView.h"
 
+namespace content {
+class TemporaryFolder;
+}
 namespace platform {
 class ResourceModule;
 }
@@ -13,7 +16,7 @@ class ResourceModule;
 class Thtmlf : public platform::Form {
     Q_OBJECT
 public:
-    explicit Thtmlf(const platform::ResourceModule& module);
+    Thtmlf(const platform::ResourceModule& module, content::TemporaryFolder& folder);
 
     web::HtmlView* WebBrowser1;
     platform::HotSpot* Label1; // close icon: closes the viewer
@@ -28,6 +31,7 @@ private:
     friend void showPage(Thtmlf& viewer, int k);
 
     const platform::ResourceModule& module_;
+    content::TemporaryFolder& folder_;
 };
 
 extern Thtmlf* htmlf;

@@ -4,6 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen kitab-reader-probe
 #include "app/forms.h"
 #include "book/book.h"
+#include "content/TemporaryFolder.h"
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 
@@ -13,8 +14,9 @@
 
 int main(int argc, char** argv)
 {
+    content::TemporaryFolder folder;
     platform::Application app(argc, argv);
-    createForms(app, platform::programModule());
+    createForms(app, platform::programModule(), folder);
     bookf->show();
     platform::ListBox* list = bookf->ListBox1;
     std::printf("== titles\n");

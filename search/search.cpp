@@ -34,7 +34,7 @@ void record(int n, Tser_table hit)
 
 } // namespace
 
-Tsearchf::Tsearchf(const platform::ResourceModule& module)
+Tsearchf::Tsearchf(const platform::ResourceModule& module, content::TemporaryFolder& folder)
     : Edit1(layouts::placed(new platform::Edit(this, {}), layouts::spot(table, "Edit1")))
     , RichEdit1(layouts::placed(new richtext::RichView(this), layouts::spot(table, "RichEdit1")))
     , ListBox1(layouts::placed(new platform::ListBox(this, {}), layouts::spot(table, "ListBox1")))
@@ -42,6 +42,7 @@ Tsearchf::Tsearchf(const platform::ResourceModule& module)
     , Label1(layouts::hotSpot(this, layouts::spot(table, "Label1")))
     , Label2(layouts::hotSpot(this, layouts::spot(table, "Label2")))
     , module_(module)
+    , folder_(folder)
     , marksEntry_(*Edit1, ignoreMarks, layouts::switchTexts(layouts::ignoreMarks))
 {
     layouts::setUp(*this, table, module);
@@ -99,7 +100,7 @@ void Tsearchf::RunSearch()
     std::vector<std::string> lines;
     const auto mode = ignoreMarks.isOn() ? platform::MatchMode::folded : platform::MatchMode::exact;
     search::scanBook(
-        module_, *RichEdit1, platform::utf16(query),
+        module_, folder_, *RichEdit1, platform::utf16(query),
         [&](int n, std::span<const search::Hit> hits) {
             const std::string& title = chapter_titles[std::size_t(n - 1)];
             for (const search::Hit& hit : hits)
@@ -119,8 +120,8 @@ void Tsearchf::ListBox1DblClick()
     if (k < 0)
         return;
     const Tser_table hit = ser_results[std::size_t(k + 1)];
-    content::ExtractChapter(hit.chapter, module_, content::temporaryFolder());
-    readerView_->loadFromFile(content::temporaryFolder(), content::chapterFileName);
+    content::ExtractChapter(hit.chapter, module_, folder_);
+    readerView_->loadFromFile(folder_.folder(), content::chapterFileName);
     found_start = hit.start;
     found_len = hit.len;
     found_chapter = hit.chapter;

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace content {
+class TemporaryFolder;
+}
 namespace platform {
 class ResourceModule;
 }
@@ -42,7 +45,7 @@ extern std::array<std::string, content::chapterCount> chapter_titles;
 class Tsearchf : public platform::Form, public content::LastOpenedHit {
     Q_OBJECT
 public:
-    explicit Tsearchf(const platform::ResourceModule& module);
+    Tsearchf(const platform::ResourceModule& module, content::TemporaryFolder& folder);
 
     platform::Edit* Edit1;          // the query
     richtext::RichView* RichEdit1;  // never shown: the search run's view
@@ -68,6 +71,7 @@ private:
     void RunSearch();
 
     const platform::ResourceModule& module_;
+    content::TemporaryFolder& folder_;
     platform::BoxSwitch marksEntry_;
     platform::Form* reader_ = nullptr;
     richtext::RichView* readerView_ = nullptr;

@@ -9,7 +9,7 @@
 #include "app/splash.h"
 #include "book/book.h"
 #include "content/Extraction.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -309,10 +309,12 @@ std::map<std::string, std::vector<Step>> scenarios()
         const int signal = number;
         s[std::string(name) + " in the menu ends without farewell"] = {
             {0, [] { fire(splashf->Timer1); }},
-            {0, [] {
-                 content::createFolder();
-                 content::ExtractChapter(10, platform::programModule(), content::temporaryFolder());
-                 expectTrue("chapter file there", std::filesystem::exists(content::chapterFilePath()));
+            {0,
+             [] {
+                 testsupport::programFolder().create();
+                 content::ExtractChapter(10, platform::programModule(), testsupport::programFolder());
+                 expectTrue("chapter file there",
+                            std::filesystem::exists(testsupport::programFolder().chapterFilePath()));
              }},
             {0, [signal] { std::raise(signal); }},
         };
@@ -360,8 +362,9 @@ int runScenario(int argc, char** argv, const std::string& name)
         return 3;
     }
     auto steps = std::make_shared<std::vector<Step>>(found->second);
+    testsupport::programFolder().removeAtQuickExit(); // as the program unit does
     return Application::main(argc, argv, [steps](Application& application) {
-        createForms(application, platform::programModule());
+        createForms(application, platform::programModule(), testsupport::programFolder());
         noteFormClose();
         runSteps(steps, 0);
     });
@@ -457,7 +460,7 @@ int main(int argc, char** argv)
             };
             return Application::main(argc, argv, [observer](Application& application) {
                 platform::setDialogObserver(observer);
-                createForms(application, platform::programModule());
+                createForms(application, platform::programModule(), testsupport::programFolder());
                 platform::programModule().bytes("nothing", "jpeg");
             });
         }

@@ -5,6 +5,7 @@
 
 #include "app/forms.h"
 #include "app/tests/WindowRows.h"
+#include "content/TemporaryFolder.h"
 #include "layouts/Edition.h"
 #include "layouts/Widgets.h"
 #include "platform/base/Jpeg.h"
@@ -116,8 +117,9 @@ int main(int argc, char** argv)
 {
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    content::TemporaryFolder folder;
     platform::Application app(argc, argv);
-    createForms(app, platform::programModule());
+    createForms(app, platform::programModule(), folder);
     WindowDensity test;
     return QTest::qExec(&test, argc, argv);
 }

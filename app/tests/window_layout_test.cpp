@@ -5,6 +5,7 @@
 #include "app/forms.h"
 #include "app/tests/PlainPictures.h"
 #include "app/tests/WindowRows.h"
+#include "content/TemporaryFolder.h"
 #include "layouts/Edition.h"
 #include "platform/base/Jpeg.h"
 #include "platform/base/Resources.h"
@@ -107,10 +108,11 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    content::TemporaryFolder folder;
     platform::Application app(argc, argv);
     const testsupport::TestModule pictures = testsupport::plainPictures();
     const platform::ResourceModule module = pictures.module();
-    createForms(app, module);
+    createForms(app, module, folder);
     WindowLayout test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "app/forms.h"
 #include "book/book.h"
 #include "book/tests/PrintedPdf.h"
+#include "content/TemporaryFolder.h"
 #include "platform/base/Resources.h"
 #include "platform/print/tests/PrivateCups.h"
 #include "platform/ui/Application.h"
@@ -162,8 +163,9 @@ int main(int argc, char** argv)
         privateCups.useAsDefault(queue);
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    content::TemporaryFolder folder;
     platform::Application app(argc, argv);
-    createForms(app, platform::programModule());
+    createForms(app, platform::programModule(), folder);
     PrintQueue test;
     return QTest::qExec(&test, argc, argv);
 }

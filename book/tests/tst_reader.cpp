@@ -4,7 +4,7 @@
 #include "app/forms.h"
 #include "book/book.h"
 #include "book/tests/PrintedPdf.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/TextZoom.h"
 #include "platform/base/Resources.h"
@@ -193,7 +193,7 @@ private slots:
         QVERIFY(bookf->RichEdit1->text() == chapterText(entry + 1));
         QCOMPARE(selection(), std::make_pair(0, 0));
         QCOMPARE(bookf->RichEdit1->verticalScrollBar()->value(), 0);
-        QVERIFY(!std::filesystem::exists(content::chapterFilePath()));
+        QVERIFY(!std::filesystem::exists(testsupport::programFolder().chapterFilePath()));
         QCOMPARE(bookf->Edit1->text(), std::string("x")); // the load touches nothing else
         QCOMPARE(bookf->focusWidget(), bookf->ListBox1);
     }
@@ -565,7 +565,7 @@ int main(int argc, char** argv)
     // no printer either, so not even a fault of ours can reach a real one.
     qputenv("CUPS_SERVER", runtime.filePath("no-print-server").toUtf8());
     Application app(argc, argv);
-    createForms(app, platform::programModule());
+    createForms(app, platform::programModule(), testsupport::programFolder());
     Reader test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -23,9 +23,9 @@ constexpr std::array<std::size_t, 10> inflatedSizes{
 
 class Edition : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(folder.create()); }
+    void SetUp() override { ASSERT_TRUE(folder.exists()); }
     testsupport::ScratchDir scratch;
-    platform::PrivateFolder folder{scratch.path() / "kitab"};
+    content::TemporaryFolder folder{platform::PrivateFolder(scratch.path() / "kitab")};
 };
 
 TEST_F(Edition, EveryChapterInflatesToItsDocument)
@@ -33,7 +33,7 @@ TEST_F(Edition, EveryChapterInflatesToItsDocument)
     for (int n = 1; n <= content::chapterCount; ++n) {
         SCOPED_TRACE(n);
         content::ExtractChapter(n, platform::programModule(), folder);
-        const std::string file = readFile(content::chapterFilePath(folder));
+        const std::string file = readFile(folder.chapterFilePath());
         EXPECT_EQ(file.size(), inflatedSizes[static_cast<std::size_t>(n - 1)]);
         EXPECT_TRUE(file == readFile(editionDir / "inflated" / ("trial" + std::to_string(n) + ".rtf")))
             << "differs from the builder's inflated copy";
@@ -47,11 +47,11 @@ TEST_F(Edition, PagesCopyUnchanged)
     for (int k = 1; k <= content::pageCount; ++k) {
         SCOPED_TRACE(k);
         content::CopyPage(k, platform::programModule(), folder);
-        const std::string file = readFile(content::pageFilePath(k, folder));
+        const std::string file = readFile(folder.pageFilePath(k));
         EXPECT_FALSE(file.empty());
         EXPECT_TRUE(file == readFile(editionDir / ("HTM.FIRST" + std::to_string(k))));
     }
-    const std::string page2 = readFile(content::pageFilePath(2, folder));
+    const std::string page2 = readFile(folder.pageFilePath(2));
     EXPECT_NE(page2.find("\r\n"), std::string::npos);
 }
 
@@ -59,34 +59,37 @@ TEST_F(Edition, ShortChapterAfterTheLongest)
 {
     content::ExtractChapter(2, platform::programModule(), folder);
     content::ExtractChapter(1, platform::programModule(), folder);
-    EXPECT_EQ(fs::file_size(content::chapterFilePath(folder)), 11288u);
+    EXPECT_EQ(fs::file_size(folder.chapterFilePath()), 11288u);
 }
 
-// The operations without a folder go to this copy's folder inside the
-// user's; pointed at a scratch runtime folder here so that the test leaves
-// the real one alone.
-TEST(ProgramFolder, OperationsWithoutAFolderUseThisCopysFolder)
+// The program's folder is this copy's inside the user's; pointed at a
+// scratch runtime folder here so that the test leaves the real one alone.
+TEST(ProgramFolder, OperationsGoToThisCopysFolder)
 {
     testsupport::ScratchDir runtime;
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     const std::string restore = saved ? saved : "";
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
 
-    content::takeTemporaryFolder(); // as at start-up
-    const fs::path own = content::temporaryFolder().path();
-    EXPECT_EQ(own.parent_path(), runtime.path() / "kitab");
-    EXPECT_TRUE(content::folderExists());
-    fs::remove_all(runtime.path() / "kitab"); // removed while the program runs
-    EXPECT_FALSE(content::folderExists());
-    content::createFolderIfMissing();
-    EXPECT_TRUE(content::folderExists());
-    content::ExtractChapter(10, platform::programModule(), content::temporaryFolder());
-    EXPECT_EQ(content::chapterFilePath(), own / "5.rtf");
-    EXPECT_EQ(fs::file_size(content::chapterFilePath()), 501457u);
-    content::CopyPage(3, platform::programModule(), content::temporaryFolder());
-    EXPECT_EQ(content::pageFilePath(3), own / "3.htm");
-    EXPECT_TRUE(content::deleteChapterFile());
-    EXPECT_TRUE(content::deletePageFile(3));
+    fs::path own;
+    {
+        content::TemporaryFolder folder; // as at start-up
+        own = folder.path();
+        EXPECT_EQ(own.parent_path(), runtime.path() / "kitab");
+        EXPECT_TRUE(folder.exists());
+        fs::remove_all(runtime.path() / "kitab"); // removed while the program runs
+        EXPECT_FALSE(folder.exists());
+        folder.createIfMissing();
+        EXPECT_TRUE(folder.exists());
+        content::ExtractChapter(10, platform::programModule(), folder);
+        EXPECT_EQ(folder.chapterFilePath(), own / "5.rtf");
+        EXPECT_EQ(fs::file_size(folder.chapterFilePath()), 501457u);
+        content::CopyPage(3, platform::programModule(), folder);
+        EXPECT_EQ(folder.pageFilePath(3), own / "3.htm");
+        EXPECT_TRUE(folder.deleteChapterFile());
+        EXPECT_TRUE(folder.deletePageFile(3));
+    }
+    EXPECT_FALSE(fs::exists(own)) << "the folder goes with the program";
 
     if (saved)
         ::setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);

@@ -68,9 +68,9 @@ std::optional<std::string> failureOf(const std::function<void()>& operation)
 
 class Extraction : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(folder.create()); }
+    void SetUp() override { ASSERT_TRUE(folder.exists()); }
 
-    std::string chapterFile() const { return readFile(content::chapterFilePath(folder)); }
+    std::string chapterFile() const { return readFile(folder.chapterFilePath()); }
     std::optional<std::string> extract(int n, const ResourceModule& m)
     {
         return failureOf([&] { content::ExtractChapter(n, m, folder); });
@@ -82,7 +82,7 @@ protected:
     }
 
     testsupport::ScratchDir scratch;
-    PrivateFolder folder{scratch.path() / "kitab"};
+    content::TemporaryFolder folder{PrivateFolder(scratch.path() / "kitab")};
 };
 
 TEST_F(Extraction, EveryChapterByItsNumber)
@@ -98,7 +98,7 @@ TEST_F(Extraction, ShortChapterAfterLongLeavesOnlyTheShort)
 {
     ASSERT_EQ(extract(2), std::nullopt);
     ASSERT_EQ(extract(1), std::nullopt);
-    EXPECT_EQ(fs::file_size(content::chapterFilePath(folder)), 11'288u);
+    EXPECT_EQ(fs::file_size(folder.chapterFilePath()), 11'288u);
     EXPECT_TRUE(chapterFile().ends_with("\\par }}"));
 }
 
@@ -108,9 +108,9 @@ class MissingChapter : public Extraction, public testing::WithParamInterface<int
 TEST_P(MissingChapter, FailsAfterEmptyingTheFileThenTheNextSucceeds)
 {
     const int n = GetParam();
-    writeFile(content::chapterFilePath(folder), "previous chapter");
+    writeFile(folder.chapterFilePath(), "previous chapter");
     EXPECT_EQ(extract(n), "Resource trial" + std::to_string(n) + " not found");
-    EXPECT_TRUE(fs::exists(content::chapterFilePath(folder)));
+    EXPECT_TRUE(fs::exists(folder.chapterFilePath()));
     EXPECT_EQ(chapterFile(), "");
     ASSERT_EQ(extract(3), std::nullopt);
     EXPECT_EQ(chapterFile(), chapterText(3));
@@ -144,7 +144,7 @@ TEST_P(ChapterStream, FileHoldsWhatTheStreamGave)
     const StreamCase& c = GetParam();
     TestModule m;
     m.add("RTF", "TRIAL1", c.stream);
-    writeFile(content::chapterFilePath(folder), std::string(50'000, 'o'));
+    writeFile(folder.chapterFilePath(), std::string(50'000, 'o'));
 
     EXPECT_EQ(extract(1, m.module()), c.failure);
     const std::string file = chapterFile();
@@ -203,7 +203,7 @@ TEST_F(Extraction, PagesAreCopiedByteForByte)
 {
     for (int k = 1; k <= 3; ++k) {
         SCOPED_TRACE(k);
-        writeFile(content::pageFilePath(k, folder), std::string(100'000, 'o'));
+        writeFile(folder.pageFilePath(k), std::string(100'000, 'o'));
         ASSERT_EQ(copyPage(k, edition().module()), std::nullopt);
         EXPECT_EQ(readFile(folder.path() / (std::to_string(k) + ".htm")), pageBytes(k));
     }
@@ -214,18 +214,18 @@ TEST_F(Extraction, MissingPageLeavesThePageFileAlone)
 {
     TestModule m;
     m.add("HTM", "FIRST1", pageBytes(1));
-    writeFile(content::pageFilePath(2, folder), "earlier page 2");
+    writeFile(folder.pageFilePath(2), "earlier page 2");
     EXPECT_EQ(copyPage(2, m.module()), "Resource first2 not found");
-    EXPECT_EQ(readFile(content::pageFilePath(2, folder)), "earlier page 2");
+    EXPECT_EQ(readFile(folder.pageFilePath(2)), "earlier page 2");
     EXPECT_EQ(copyPage(3, m.module()), "Resource first3 not found");
-    EXPECT_FALSE(fs::exists(content::pageFilePath(3, folder)));
+    EXPECT_FALSE(fs::exists(folder.pageFilePath(3)));
 }
 
 // What each caller does about the folder before its call, once the folder
 // has been removed while the program runs.
 struct CallerCase {
     const char* label;
-    std::function<void(const PrivateFolder&)> folderStep;
+    std::function<void(content::TemporaryFolder&)> folderStep;
     bool page;
     bool succeeds;
 };
@@ -239,29 +239,29 @@ TEST_P(FolderRemoved, CallersThatCreateTheFolderSucceed)
     if (c.folderStep)
         c.folderStep(folder);
     const auto failure = c.page ? copyPage(2, edition().module()) : extract(4);
-    const fs::path file = c.page ? content::pageFilePath(2, folder) : content::chapterFilePath(folder);
+    const fs::path file = c.page ? folder.pageFilePath(2) : folder.chapterFilePath();
     if (c.succeeds) {
         EXPECT_EQ(failure, std::nullopt);
         EXPECT_EQ(readFile(file), c.page ? pageBytes(2) : chapterText(4));
     } else {
         EXPECT_EQ(failure, "Cannot create file " + file.string());
-        EXPECT_FALSE(content::folderExists(folder));
+        EXPECT_FALSE(folder.exists());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Callers, FolderRemoved, testing::Values(
     CallerCase{"openingAHit", nullptr, false, false},
-    CallerCase{"choosingAChapter", [](const PrivateFolder& f) { content::createFolder(f); }, false, true},
-    CallerCase{"searchRun", [](const PrivateFolder& f) { content::createFolderIfMissing(f); }, false, true},
-    CallerCase{"showingAPage", [](const PrivateFolder& f) { content::createFolder(f); }, true, true}),
+    CallerCase{"choosingAChapter", [](content::TemporaryFolder& f) { f.create(); }, false, true},
+    CallerCase{"searchRun", [](content::TemporaryFolder& f) { f.createIfMissing(); }, false, true},
+    CallerCase{"showingAPage", [](content::TemporaryFolder& f) { f.create(); }, true, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Extraction, FolderStepsLeaveAnExistingFolderAsItIs)
 {
-    writeFile(content::chapterFilePath(folder), "kept");
-    content::createFolder(folder);
-    content::createFolderIfMissing(folder);
-    EXPECT_TRUE(content::folderExists(folder));
+    writeFile(folder.chapterFilePath(), "kept");
+    folder.create();
+    folder.createIfMissing();
+    EXPECT_TRUE(folder.exists());
     EXPECT_EQ(chapterFile(), "kept");
 }
 
@@ -269,11 +269,11 @@ TEST_F(Extraction, DeletingAfterLoading)
 {
     ASSERT_EQ(extract(1), std::nullopt);
     ASSERT_EQ(copyPage(3, edition().module()), std::nullopt);
-    EXPECT_TRUE(content::deleteChapterFile(folder));
-    EXPECT_TRUE(content::deletePageFile(3, folder));
-    EXPECT_FALSE(fs::exists(content::chapterFilePath(folder)));
-    EXPECT_FALSE(fs::exists(content::pageFilePath(3, folder)));
-    EXPECT_FALSE(content::deleteChapterFile(folder)); // silent for the caller
+    EXPECT_TRUE(folder.deleteChapterFile());
+    EXPECT_TRUE(folder.deletePageFile(3));
+    EXPECT_FALSE(fs::exists(folder.chapterFilePath()));
+    EXPECT_FALSE(fs::exists(folder.pageFilePath(3)));
+    EXPECT_FALSE(folder.deleteChapterFile()); // silent for the caller
 }
 
 // Links planted where the files go: nothing outside the folder is written.
@@ -372,8 +372,8 @@ class FolderChecks : public Extraction, public testing::WithParamInterface<mode_
 TEST_P(FolderChecks, FolderOpenToOthersIsRefused)
 {
     ASSERT_EQ(::chmod(folder.path().c_str(), GetParam()), 0);
-    writeFile(content::chapterFilePath(folder), "kept");
-    EXPECT_EQ(extract(1), "Cannot create file " + content::chapterFilePath(folder).string());
+    writeFile(folder.chapterFilePath(), "kept");
+    EXPECT_EQ(extract(1), "Cannot create file " + folder.chapterFilePath().string());
     EXPECT_EQ(chapterFile(), "kept");
 }
 
@@ -384,8 +384,8 @@ TEST_F(Extraction, FolderOfAnotherUserIsRefused)
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a folder to another user needs root";
     ASSERT_EQ(::chown(folder.path().c_str(), testsupport::unprivilegedId, testsupport::unprivilegedId), 0);
-    EXPECT_EQ(extract(1), "Cannot create file " + content::chapterFilePath(folder).string());
-    EXPECT_FALSE(fs::exists(content::chapterFilePath(folder)));
+    EXPECT_EQ(extract(1), "Cannot create file " + folder.chapterFilePath().string());
+    EXPECT_FALSE(fs::exists(folder.chapterFilePath()));
 }
 
 // Child exit codes for the tests below.
@@ -410,9 +410,9 @@ TEST_P(ReadOnlyFile, CannotBeCreatedAndKeepsItsContent)
     const int code = testsupport::runInChild([&] {
         if (!testsupport::dropRoot())
             return int(setupFailed);
-        const PrivateFolder folder(scratch.path() / "kitab");
-        const fs::path file = page ? content::pageFilePath(1, folder) : content::chapterFilePath(folder);
-        if (!folder.create())
+        const content::TemporaryFolder folder{PrivateFolder(scratch.path() / "kitab")};
+        const fs::path file = page ? folder.pageFilePath(1) : folder.chapterFilePath();
+        if (!folder.exists())
             return int(setupFailed);
         writeFile(file, "read-only");
         if (::chmod(file.c_str(), 0400) != 0)
@@ -459,7 +459,7 @@ TEST_P(DiskFull, StreamWriteErrorAndTheFileKeepsWhatWasWritten)
     });
     ASSERT_EQ(code, passed);
     const std::string expected = page ? pageBytes(2) : chapterText(2);
-    const fs::path file = page ? content::pageFilePath(2, folder) : content::chapterFilePath(folder);
+    const fs::path file = page ? folder.pageFilePath(2) : folder.chapterFilePath();
     EXPECT_EQ(readFile(file), expected.substr(0, limit));
 }
 

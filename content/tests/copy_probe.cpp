@@ -23,15 +23,18 @@ int main(int argc, char** argv)
     const int n = std::stoi(argv[1]);
     const std::string expected
         = testsupport::readFile(std::string(KITAB_EDITION_DIR) + "/inflated/trial" + std::to_string(n) + ".rtf");
+    // As the program unit makes it.
+    static content::TemporaryFolder folder;
+    folder.removeAtQuickExit();
     std::string line;
     while (std::getline(std::cin, line)) {
         std::string answer = "ok";
         try {
-            content::createFolder();
-            content::ExtractChapter(n, platform::programModule(), content::temporaryFolder());
-            if (richtext::readFileBytes(content::temporaryFolder(), content::chapterFileName) != expected)
+            folder.create();
+            content::ExtractChapter(n, platform::programModule(), folder);
+            if (richtext::readFileBytes(folder.folder(), content::chapterFileName) != expected)
                 answer = "wrong";
-            content::deleteChapterFile();
+            folder.deleteChapterFile();
         } catch (const std::exception& failure) {
             answer = failure.what();
         }

@@ -5,7 +5,7 @@
 #include "app/forms.h"
 #include "app/main.h"
 #include "content/Catalogue.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "html/html.h"
 #include "platform/base/Resources.h"
 #include "platform/base/tests/TestSupport.h"
@@ -42,14 +42,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const platform::PrivateFolder& folder()
+content::TemporaryFolder& folder()
 {
-    return content::temporaryFolder();
+    return testsupport::programFolder();
 }
 
 fs::path pageFile(int k)
 {
-    return content::pageFilePath(k);
+    return folder().pageFilePath(k);
 }
 
 std::string pageBytes(int k)
@@ -239,7 +239,7 @@ class Viewer : public QObject {
     }
 
 private slots:
-    void init() { content::createFolder(); }
+    void init() { folder().create(); }
 
     void cleanup()
     {
@@ -369,7 +369,7 @@ private slots:
     {
         const ModuleWithout without(2);
         const platform::ResourceModule module = without.module();
-        Thtmlf viewer(module);
+        Thtmlf viewer(module, folder());
         testsupport::writeFile(pageFile(2), "old");
         Thtmlf* const programs = std::exchange(htmlf, &viewer);
         {
@@ -454,9 +454,9 @@ int main(int argc, char** argv)
     // The pages' files go to a folder of this run's own.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    content::takeTemporaryFolder();
+    folder();
     Application app(argc, argv);
-    createForms(app, platform::programModule());
+    createForms(app, platform::programModule(), folder());
     mainf->show();
     Viewer test;
     return QTest::qExec(&test, argc, argv);

@@ -229,6 +229,19 @@ bool PrivateFolder::remove(std::string_view name) const noexcept
     return ::unlinkat(dir.get(), leaf.c_str(), 0) == 0;
 }
 
+namespace {
+
+// The one folder the quick exit removes.
+CopyFolder* removedAtQuickExit = nullptr;
+
+void removeAtQuickExitNow()
+{
+    if (removedAtQuickExit)
+        removedAtQuickExit->removeNow();
+}
+
+} // namespace
+
 CopyFolder::CopyFolder(PrivateFolder user)
     : user_(std::move(user)), own_(user_.filePath(copyName(0)))
 {
@@ -245,6 +258,8 @@ CopyFolder::CopyFolder(PrivateFolder user)
 
 CopyFolder::~CopyFolder()
 {
+    if (removedAtQuickExit == this)
+        removedAtQuickExit = nullptr;
     removeNow();
 }
 
@@ -261,6 +276,13 @@ void CopyFolder::removeNow() noexcept
         ::unlinkat(dir.get(), lockName, 0);
         ::rmdir(user_.path().c_str());
     }
+}
+
+void CopyFolder::removeAtQuickExit()
+{
+    static const bool registered = std::at_quick_exit(removeAtQuickExitNow) == 0;
+    (void)registered;
+    removedAtQuickExit = this;
 }
 
 // The user's folder, made where missing; when what stands there is not the

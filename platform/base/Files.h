@@ -120,6 +120,10 @@ public:
     ~CopyFolder();
     // The same at once, for a program ending without its destructors.
     void removeNow() noexcept;
+    // Has std::quick_exit call removeNow, as the signal path ends a program
+    // whose GUI thread is too busy. For one folder in the process only: a
+    // later call replaces the earlier folder.
+    void removeAtQuickExit();
     CopyFolder(const CopyFolder&) = delete;
     CopyFolder& operator=(const CopyFolder&) = delete;
 

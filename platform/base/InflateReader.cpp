@@ -38,39 +38,31 @@ void InflateReader::deallocate(voidpf opaque, voidpf address)
     std::free(block);
 }
 
-InflateReader::InflateReader(std::span<const unsigned char> compressed) : rest_(compressed)
-{
-    stream_.zalloc = &InflateReader::allocate;
-    stream_.zfree = &InflateReader::deallocate;
-    stream_.opaque = this;
-    if (inflateInit(&stream_) != Z_OK)
-        throw Failure(failures::damagedStream);
-}
-
-InflateReader::~InflateReader()
-{
-    inflateEnd(&stream_);
-}
+InflateReader::InflateReader(std::span<const unsigned char> compressed)
+    : zlib_({&InflateReader::allocate, &InflateReader::deallocate, this}, failures::damagedStream), rest_(compressed)
+{}
 
 bool InflateReader::handNextPiece() noexcept
 {
     if (rest_.empty())
         return false;
+    z_stream& stream = zlib_.get();
     const std::size_t piece = std::min(rest_.size(), inputPiece);
     // zlib's input pointer is not const-qualified, but it only reads.
-    stream_.next_in = const_cast<Bytef*>(rest_.data());
-    stream_.avail_in = static_cast<uInt>(piece);
+    stream.next_in = const_cast<Bytef*>(rest_.data());
+    stream.avail_in = static_cast<uInt>(piece);
     rest_ = rest_.subspan(piece);
     return true;
 }
 
 std::size_t InflateReader::read(std::span<unsigned char> buffer)
 {
-    stream_.next_out = buffer.data();
-    stream_.avail_out = static_cast<uInt>(buffer.size());
-    while (stream_.avail_out > 0 && !ended_) {
-        const bool more = stream_.avail_in > 0 || handNextPiece();
-        const int result = inflate(&stream_, Z_NO_FLUSH);
+    z_stream& stream = zlib_.get();
+    stream.next_out = buffer.data();
+    stream.avail_out = static_cast<uInt>(buffer.size());
+    while (stream.avail_out > 0 && !ended_) {
+        const bool more = stream.avail_in > 0 || handNextPiece();
+        const int result = inflate(&stream, Z_NO_FLUSH);
         if (result == Z_STREAM_END) {
             // Bytes after the stream's end are not content.
             ended_ = true;
@@ -83,7 +75,7 @@ std::size_t InflateReader::read(std::span<unsigned char> buffer)
             throw Failure(failures::damagedStream);
         }
     }
-    return buffer.size() - stream_.avail_out;
+    return buffer.size() - stream.avail_out;
 }
 
 } // namespace platform

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/base/ZlibStream.h"
+
 #include <cstddef>
 #include <span>
-
-#include <zlib.h>
 
 namespace platform {
 
@@ -16,11 +16,6 @@ public:
     static constexpr std::size_t inputPiece = 65536;
 
     explicit InflateReader(std::span<const unsigned char> compressed);
-    ~InflateReader();
-
-    // zlib keeps a pointer back to its stream: the reader stays where it is.
-    InflateReader(const InflateReader&) = delete;
-    InflateReader& operator=(const InflateReader&) = delete;
 
     // Fills the buffer as far as the content goes; returns the number of
     // bytes given, buffer.size() unless the content has ended. After the end
@@ -36,11 +31,12 @@ private:
     static void deallocate(voidpf opaque, voidpf address);
     bool handNextPiece() noexcept;
 
-    z_stream stream_{};
-    std::span<const unsigned char> rest_;
-    bool ended_ = false;
+    // Counted from the stream's first allocation on, so before it.
     std::size_t zlibBytes_ = 0;
     std::size_t zlibPeakBytes_ = 0;
+    ZlibStream zlib_;
+    std::span<const unsigned char> rest_;
+    bool ended_ = false;
 };
 
 } // namespace platform

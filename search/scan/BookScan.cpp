@@ -2,27 +2,19 @@
 
 #include "content/Catalogue.h"
 #include "content/Extraction.h"
-#include "content/TemporaryFolder.h"
 
 #include <vector>
 
 namespace search {
 
-int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder, richtext::RichView& view,
+int scanBook(const platform::ResourceModule& edition, content::TemporaryFolder& folder, richtext::RichView& view,
              const std::u16string& query, const ChapterHits& onChapter, platform::MatchMode mode)
 {
-    content::createFolderIfMissing(folder);
+    folder.createIfMissing();
     return scanChapters(edition, folder, view, query, onChapter, mode);
 }
 
-int scanBook(const platform::ResourceModule& edition, richtext::RichView& view, const std::u16string& query,
-             const ChapterHits& onChapter, platform::MatchMode mode)
-{
-    content::createFolderIfMissing();
-    return scanChapters(edition, content::temporaryFolder(), view, query, onChapter, mode);
-}
-
-int scanChapters(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
+int scanChapters(const platform::ResourceModule& edition, const content::TemporaryFolder& folder,
                  richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter,
                  platform::MatchMode mode)
 {
@@ -30,7 +22,7 @@ int scanChapters(const platform::ResourceModule& edition, const platform::Privat
     int total = 0;
     for (int n = 1; n <= content::chapterCount; ++n) {
         content::ExtractChapter(n, edition, folder);
-        view.loadFromFile(folder, content::chapterFileName);
+        view.loadFromFile(folder.folder(), content::chapterFileName);
         hits.clear();
         scanChapter(view, query, n, hits, mode);
         total += int(hits.size());

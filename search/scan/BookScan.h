@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/Files.h"
+#include "content/TemporaryFolder.h"
 #include "platform/base/Resources.h"
 #include "platform/base/TextMatch.h"
 #include "platform/richtext/RichView.h"
@@ -32,14 +32,9 @@ using ChapterHits = std::function<void(int chapter, std::span<const Hit> hits)>;
 
 // Makes the folder if it is missing (silently, once), then scans the
 // chapters as scanChapters. Returns the number of hits in the book.
-int scanBook(const platform::ResourceModule& edition, const platform::PrivateFolder& folder, richtext::RichView& view,
+int scanBook(const platform::ResourceModule& edition, content::TemporaryFolder& folder, richtext::RichView& view,
              const std::u16string& query, const ChapterHits& onChapter,
              platform::MatchMode mode = platform::MatchMode::exact);
-
-// The same in the program's own temporary folder, made by its own step; the
-// edition is the caller's (the search window passes its module).
-int scanBook(const platform::ResourceModule& edition, richtext::RichView& view, const std::u16string& query,
-             const ChapterHits& onChapter, platform::MatchMode mode = platform::MatchMode::exact);
 
 // Extracts each chapter into 5.rtf in the folder (left there: chapter 10
 // after a whole scan), loads it into the view and reports its hits.
@@ -47,7 +42,7 @@ int scanBook(const platform::ResourceModule& edition, richtext::RichView& view, 
 // %s", "Resource %s not found", "error", "Cannot open file %s", ...) ends
 // the scan there, the hits of the chapters before it already reported. An
 // empty query finds nothing.
-int scanChapters(const platform::ResourceModule& edition, const platform::PrivateFolder& folder,
+int scanChapters(const platform::ResourceModule& edition, const content::TemporaryFolder& folder,
                  richtext::RichView& view, const std::u16string& query, const ChapterHits& onChapter,
                  platform::MatchMode mode = platform::MatchMode::exact);
 

@@ -6,7 +6,7 @@
 // false.
 
 #include "book/book.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "platform/base/tests/TestSupport.h"
 #include "platform/richtext/RtfReader.h"
 #include "search/search.h"
@@ -70,7 +70,7 @@ inline void openHit(int k, const Tser_table& expected, const QString& query, con
     at.setPosition(expected.start);
     QVERIFY2(view->viewport()->rect().contains(view->cursorRect(at)),
              qPrintable(QStringLiteral("hit at %1 outside the view").arg(expected.start)));
-    QVERIFY(testsupport::readFile(content::chapterFilePath()) == chapterRtf);
+    QVERIFY(testsupport::readFile(testsupport::programFolder().chapterFilePath()) == chapterRtf);
     QCOMPARE(searchf->ListBox1->itemIndex(), k);
 }
 

@@ -242,7 +242,7 @@ int main(int argc, char** argv)
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     Application app(argc, argv);
-    createForms(app, platform::programModule());
+    createForms(app, platform::programModule(), testsupport::programFolder());
     SearchEdition test;
     return QTest::qExec(&test, argc, argv) | runFoldTests(argc, argv);
 }

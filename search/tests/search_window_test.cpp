@@ -9,7 +9,7 @@
 #include "app/tests/PlainPictures.h"
 #include "book/book.h"
 #include "content/Catalogue.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "platform/base/tests/TestSupport.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/ui/Application.h"
@@ -107,7 +107,7 @@ std::vector<Tser_table> firstRecords(std::size_t n)
 
 std::string chapterFile()
 {
-    return testsupport::readFile(content::chapterFilePath());
+    return testsupport::readFile(testsupport::programFolder().chapterFilePath());
 }
 
 // Every message box of a run, with what the chapter file held when it was
@@ -124,8 +124,9 @@ public:
     {
         previous_ = platform::setDialogObserver([this](QMessageBox& box) {
             std::error_code ignored;
-            shown_.push_back({box.text(), box.icon(),
-                              fs::exists(content::chapterFilePath(), ignored) ? chapterFile() : std::string()});
+            shown_.push_back(
+                {box.text(), box.icon(),
+                 fs::exists(testsupport::programFolder().chapterFilePath(), ignored) ? chapterFile() : std::string()});
             box.button(QMessageBox::Ok)->click();
         });
     }
@@ -332,10 +333,11 @@ private slots:
     void folderMadeOnlyWhenMissing()
     {
         QFETCH(bool, present);
-        const fs::path folder = content::temporaryFolder().path();
+        const fs::path folder = testsupport::programFolder().path();
         fs::remove_all(folder);
         if (present) {
-            QVERIFY(content::temporaryFolder().create());
+            testsupport::programFolder().create();
+            QVERIFY(testsupport::programFolder().exists());
             testsupport::writeFile(folder / "other.txt", "kept");
         }
         runFor("Word");
@@ -354,15 +356,16 @@ private slots:
         runFor("word");
         openAndCheck(0, ser_results[1], QStringLiteral("word"));
         bookf->RichEdit1->setSelStart(3);
-        fs::remove_all(content::temporaryFolder().path());
+        fs::remove_all(testsupport::programFolder().path());
         Boxes boxes;
         searchtests::doubleClickEntry(2);
         QCOMPARE(boxes.shown().size(), std::size_t(1));
         QCOMPARE(boxes.shown()[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.shown()[0].text,
-                 QString::fromStdString("Cannot create file " + content::chapterFilePath().string() + "."));
+                 QString::fromStdString("Cannot create file " + testsupport::programFolder().chapterFilePath().string()
+                                        + "."));
         QVERIFY(!bookf->isShown());
-        QVERIFY(!fs::exists(content::temporaryFolder().path()));
+        QVERIFY(!fs::exists(testsupport::programFolder().path()));
         QCOMPARE(bookf->RichEdit1->selStart(), 3);
         QCOMPARE(searchf->found_start, 10);
         QCOMPARE(searchf->found_chapter, 3);
@@ -497,7 +500,7 @@ private slots:
             broken.add("RTF", "TRIAL" + std::to_string(n), stream);
         }
         const platform::ResourceModule module = broken.module();
-        Tsearchf window(module);
+        Tsearchf window(module, testsupport::programFolder());
         window.setReader(*bookf, *bookf->RichEdit1);
         window.show();
         ser_results.assign(1, {});
@@ -523,7 +526,7 @@ int main(int argc, char** argv)
     Application app(argc, argv);
     const TestModule book = makeBook(chapterRtf);
     const platform::ResourceModule module = book.module();
-    createForms(app, module);
+    createForms(app, module, testsupport::programFolder());
     SearchWindow window;
     FailingChapter failing;
     return QTest::qExec(&window, argc, argv) | QTest::qExec(&failing, argc, argv);

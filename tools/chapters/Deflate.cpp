@@ -1,35 +1,14 @@
 #include "tools/chapters/Deflate.h"
 
 #include "platform/base/Failure.h"
-
-#include <zlib.h>
+#include "platform/base/ZlibStream.h"
 
 namespace edition {
-namespace {
-
-class DeflateStream {
-public:
-    DeflateStream()
-    {
-        if (deflateInit2(&z_, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw platform::Failure("Cannot start compression");
-    }
-    ~DeflateStream() { deflateEnd(&z_); }
-    DeflateStream(const DeflateStream&) = delete;
-    DeflateStream& operator=(const DeflateStream&) = delete;
-
-    z_stream* get() { return &z_; }
-
-private:
-    z_stream z_{};
-};
-
-} // namespace
 
 std::string deflateChapter(std::string_view data)
 {
-    DeflateStream stream;
-    z_stream* z = stream.get();
+    platform::ZlibStream stream({.level = 9, .windowBits = 15, .memLevel = 9}, "Cannot start compression");
+    z_stream* z = &stream.get();
     std::string out(deflateBound(z, static_cast<uLong>(data.size())), '\0');
     z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     z->avail_in = static_cast<uInt>(data.size());

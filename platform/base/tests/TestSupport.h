@@ -5,6 +5,7 @@
 // the test process (a file-size limit, a dropped user).
 
 #include "platform/base/Resources.h"
+#include "platform/base/ZlibStream.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,6 @@
 #include <unistd.h>
 #include <csignal>
 #include <vector>
-
-#include <zlib.h>
 
 namespace testsupport {
 
@@ -57,9 +56,8 @@ inline std::string noise(std::size_t size, unsigned seed)
 inline std::string deflateStream(std::string_view content, int level = 9, int windowBits = 15,
                                  std::string_view dictionary = {})
 {
-    z_stream s{};
-    if (deflateInit2(&s, level, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
+    platform::ZlibStream stream({.level = level, .windowBits = windowBits, .memLevel = 9}, "deflateInit2");
+    z_stream& s = stream.get();
     if (!dictionary.empty())
         deflateSetDictionary(&s, reinterpret_cast<const Bytef*>(dictionary.data()),
                              static_cast<uInt>(dictionary.size()));
@@ -70,7 +68,6 @@ inline std::string deflateStream(std::string_view content, int level = 9, int wi
     s.avail_out = static_cast<uInt>(out.size());
     const int result = deflate(&s, Z_FINISH);
     out.resize(s.total_out);
-    deflateEnd(&s);
     if (result != Z_STREAM_END)
         throw std::runtime_error("deflate");
     return out;

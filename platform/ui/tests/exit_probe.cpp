@@ -97,7 +97,7 @@ int main(int argc, char** argv)
             // A handler that keeps the GUI thread for a minute, as a huge
             // page's layout would; the folder must still go with the program.
             static platform::CopyFolder copy{platform::PrivateFolder(folder)};
-            std::at_quick_exit([] { copy.removeNow(); });
+            copy.removeAtQuickExit();
             copy.folder().createFile("5.rtf").close();
             mainWindow->onShow = [] {
                 QTimer::singleShot(0, [] {

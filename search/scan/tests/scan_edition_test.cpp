@@ -62,7 +62,7 @@ private:
     std::vector<Hit> scan(std::string_view word, platform::MatchMode mode = platform::MatchMode::exact);
 
     testsupport::ScratchDir scratch;
-    platform::PrivateFolder folder{scratch.path() / "kitab"};
+    content::TemporaryFolder folder{platform::PrivateFolder(scratch.path() / "kitab")};
     richtext::RichView hidden;
     std::map<std::string_view, std::vector<Hit>> found;
 };
@@ -97,9 +97,8 @@ void ScanEditionTest::countsPerChapter()
     QCOMPARE(int(found[facts::kEveryChapterWord].size()), facts::kEveryChapterTotal);
 }
 
-// The overload without a folder: the program's, with its own folder step
-// (pointed at a scratch runtime folder, so that the test leaves the real
-// one alone).
+// In the program's own folder, with its own folder step (pointed at a
+// scratch runtime folder, so that the test leaves the real one alone).
 void ScanEditionTest::programsOwnFolder()
 {
     const testsupport::ScratchDir runtime;
@@ -110,9 +109,10 @@ void ScanEditionTest::programsOwnFolder()
     const auto collect = [&](int, std::span<const Hit> chapter) {
         hits.insert(hits.end(), chapter.begin(), chapter.end());
     };
+    content::TemporaryFolder own;
     const int total =
-        search::scanBook(platform::programModule(), hidden, platform::utf16(facts::kEveryChapterWord), collect);
-    const std::string file = content::chapterFilePath().string();
+        search::scanBook(platform::programModule(), own, hidden, platform::utf16(facts::kEveryChapterWord), collect);
+    const std::string file = own.chapterFilePath().string();
     const bool inRuntime = file.starts_with(runtime.path().string());
     const bool holdsChapter10 = testsupport::readFile(file)
         == testsupport::readFile(std::string(KITAB_EDITION_DIR) + "/inflated/trial10.rtf");
@@ -140,7 +140,7 @@ void ScanEditionTest::everyHitSelectsTheQueryInTheReadersView()
     for (int n = 1; n <= content::chapterCount; ++n) {
         window.hide();
         content::ExtractChapter(n, platform::programModule(), folder);
-        const std::string file = content::chapterFilePath(folder).string();
+        const std::string file = folder.chapterFilePath().string();
         reader->loadFromFile(file);
         hidden.loadFromFile(file);
         QVERIFY(reader->text() == hidden.text());
@@ -208,7 +208,7 @@ void ScanEditionTest::commonWordsInBothModes()
     std::array<std::u16string, content::chapterCount> texts;
     for (int n = 1; n <= content::chapterCount; ++n) {
         content::ExtractChapter(n, platform::programModule(), folder);
-        hidden.loadFromFile(content::chapterFilePath(folder).string());
+        hidden.loadFromFile(folder.chapterFilePath().string());
         texts[std::size_t(n - 1)] = hidden.text();
     }
     for (const Counts& row : table) {

@@ -71,18 +71,19 @@ private:
     Outcome scan(const platform::ResourceModule& book, const std::u16string& query,
                  const std::function<void(int)>& afterChapter = {},
                  platform::MatchMode mode = platform::MatchMode::exact);
-    std::string fileContent() const { return testsupport::readFile(content::chapterFilePath(folder)); }
+    std::string fileContent() const { return testsupport::readFile(folder->chapterFilePath()); }
 
     std::optional<testsupport::ScratchDir> scratch;
-    platform::PrivateFolder folder{""};
+    std::optional<content::TemporaryFolder> folder;
     richtext::RichView view; // never shown
     const TestModule book = makeBook(chapterRtf);
 };
 
 void ScanTest::init()
 {
+    folder.reset();
     scratch.emplace();
-    folder = platform::PrivateFolder(scratch->path() / "kitab");
+    folder.emplace(platform::PrivateFolder(scratch->path() / "kitab"));
 }
 
 Outcome ScanTest::scan(const platform::ResourceModule& module, const std::u16string& query,
@@ -90,7 +91,7 @@ Outcome ScanTest::scan(const platform::ResourceModule& module, const std::u16str
 {
     Outcome out;
     try {
-        out.total = search::scanBook(module, folder, view, query, [&](int chapter, std::span<const Hit> hits) {
+        out.total = search::scanBook(module, *folder, view, query, [&](int chapter, std::span<const Hit> hits) {
             out.chapters.push_back(chapter);
             for (const Hit& h : hits) {
                 if (h.chapter != chapter)
@@ -218,18 +219,20 @@ void ScanTest::folderMadeOnlyWhenMissing_data()
 void ScanTest::folderMadeOnlyWhenMissing()
 {
     QFETCH(bool, present);
+    fs::remove_all(folder->path());
     if (present) {
-        QVERIFY(folder.create());
-        testsupport::writeFile(folder.filePath("other.txt"), "kept");
+        folder->create();
+        QVERIFY(folder->exists());
+        testsupport::writeFile(folder->folder().filePath("other.txt"), "kept");
     }
     const Outcome out = scan(book.module(), u"Word");
     QCOMPARE(out.failure, std::nullopt);
     QCOMPARE(out.total, 1);
     struct stat st {};
-    QCOMPARE(::lstat(folder.path().c_str(), &st), 0);
+    QCOMPARE(::lstat(folder->path().c_str(), &st), 0);
     QVERIFY(S_ISDIR(st.st_mode));
     QCOMPARE(st.st_mode & 0777, mode_t(0700));
-    QCOMPARE(fs::exists(folder.filePath("other.txt")), present);
+    QCOMPARE(fs::exists(folder->folder().filePath("other.txt")), present);
     QVERIFY(fileContent() == chapterRtf(10));
 }
 
@@ -258,17 +261,17 @@ void ScanTest::failingChapterEndsTheScan()
     // Made once, before chapter 1: a folder removed later is not made again.
     const auto removeFolder = [&](int chapter) {
         if (chapter == 4 && how == QStringLiteral("folder removed"))
-            fs::remove_all(folder.path());
+            fs::remove_all(folder->path());
     };
 
     const Outcome out = scan(broken.module(), u"word", removeFolder);
     const std::string expectedFailure = how == QStringLiteral("missing") ? "Resource trial5 not found"
         : how == QStringLiteral("damaged") ? "error"
-        : "Cannot create file " + content::chapterFilePath(folder).string();
+        : "Cannot create file " + folder->chapterFilePath().string();
     QCOMPARE(out.failure, std::optional(expectedFailure));
     QCOMPARE(out.chapters, (std::vector<int>{1, 2, 3, 4}));
     QVERIFY2(out.hits == (std::vector<Hit>{{10, 4, 3}, {15, 4, 3}}), qPrintable(describe(out.hits)));
-    QCOMPARE(fs::exists(folder.path()), how != QStringLiteral("folder removed"));
+    QCOMPARE(fs::exists(folder->path()), how != QStringLiteral("folder removed"));
 }
 
 QTEST_MAIN(ScanTest)

@@ -1,31 +1,12 @@
 #include "tools/chapters/tests/EditionFiles.h"
 
+#include "platform/base/ZlibStream.h"
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
-#include <zlib.h>
-
 namespace edition::test {
-namespace {
-
-class Inflater {
-public:
-    Inflater()
-    {
-        if (inflateInit2(&z_, 15) != Z_OK)
-            throw std::runtime_error("inflateInit2 failed");
-    }
-    ~Inflater() { inflateEnd(&z_); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    z_stream* get() { return &z_; }
-
-private:
-    z_stream z_{};
-};
-
-} // namespace
 
 std::filesystem::path editionDir() { return KITAB_EDITION_DIR; }
 
@@ -39,8 +20,8 @@ std::string readAll(const std::filesystem::path& path)
 
 std::string inflateAll(const std::string& stream, std::size_t& consumed, bool& complete)
 {
-    Inflater inflater;
-    z_stream* z = inflater.get();
+    platform::ZlibStream inflater(platform::ZlibStream::Inflating{}, "inflateInit failed");
+    z_stream* z = &inflater.get();
     z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
     z->avail_in = static_cast<uInt>(stream.size());
     std::string out;

@@ -127,15 +127,16 @@ constexpr ParamRange fixed(std::int32_t value) { return {value, value, value}; }
 
 } // namespace params
 
+// What a word acts on: the handler it goes to in the body and notes.
+enum class WordGroup : std::uint8_t { Destination, Document, Font, Color, Character, Paragraph, Text };
+
 struct ControlWordInfo {
     std::string_view name;
     ControlWord word = ControlWord::Unknown;
     ParamRange range = {};
     char16_t character = 0; // for ControlWord::Character
+    WordGroup group = WordGroup::Destination; // its word's, from kKinds
 };
-
-// What a word acts on: the handler it goes to in the body and notes.
-enum class WordGroup : std::uint8_t { Destination, Document, Font, Color, Character, Paragraph, Text };
 
 // One row for each ControlWord, in the enum's order: its group, and whether
 // reading only the plain text must act on it.
@@ -243,7 +244,7 @@ using namespace params;
 
 inline constexpr Entry kUnknown{};
 
-inline constexpr Entry kEntries[] = {
+inline constexpr Entry kNamed[] = {
     // Groups that hold no shown text.
     {"stylesheet", W::SkipDestination}, {"info", W::SkipDestination},
     {"listtable", W::SkipDestination}, {"listoverridetable", W::SkipDestination},
@@ -330,6 +331,16 @@ inline constexpr Entry kEntries[] = {
     {"ltrmark", W::Character, {}, u'\u200E'}, {"rtlmark", W::Character, {}, u'\u200F'},
     {"zwbo", W::Character, {}, u'\u200B'}, {"zwnbo", W::Character, {}, u'\uFEFF'},
 };
+
+// The rows by name, each with its word's group at hand.
+inline constexpr auto kEntries = [] {
+    std::array<Entry, std::size(kNamed)> entries{};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i] = kNamed[i];
+        entries[i].group = kindOf(kNamed[i].word).group;
+    }
+    return entries;
+}();
 
 // Open addressing over a power-of-two table; built once, read only. A slot
 // holds its word's key and length, which name a word of up to 8 letters

@@ -668,7 +668,7 @@ inline void RtfParser::word(const ControlWordInfo& info, const Token& t)
         return;
     // Past the depth limit the deepest kept group's state holds: only
     // text and the groups that hold none count.
-    const WordGroup group = groupOf(info.word);
+    const WordGroup group = info.group;
     if (overflow_ > 0 && group != WordGroup::Text && group != WordGroup::Destination)
         return;
     const std::int32_t value = info.range.of(t);
@@ -678,12 +678,16 @@ inline void RtfParser::word(const ControlWordInfo& info, const Token& t)
     case Destination::Body:
     case Destination::Note: break;
     }
-    switch (group) {
-    case WordGroup::Font:
-    case WordGroup::Character:
-        if (characterWord(info.word, value))
+    // Most words of a document are its runs' character formats.
+    if (group == WordGroup::Character || group == WordGroup::Font) {
+        // The run headers' words first: most words are these.
+        if (fontWord(info.word, value) || characterWord(info.word, value))
             formatDirty_ = true;
         return;
+    }
+    switch (group) {
+    case WordGroup::Font:
+    case WordGroup::Character: return;
     case WordGroup::Destination: destinationWord(info.word); return;
     case WordGroup::Document: documentWord(info.word, value); return;
     case WordGroup::Paragraph: paragraphWord(info.word, value); return;
@@ -850,10 +854,6 @@ bool RtfParser::characterWord(ControlWord word, std::int32_t value)
     CharState& c = f.chars;
     const bool on = value != 0;
     switch (word) {
-    case ControlWord::Font:
-    case ControlWord::AssocFont:
-    case ControlWord::RtlChars:
-    case ControlWord::LtrChars: return fontWord(word, value);
     case ControlWord::HighOrDoubleByte:
         // \hich\af and \dbch\af name fonts for other scripts, not the
         // right-to-left one.

@@ -406,8 +406,6 @@ consteval const ControlWordInfo& controlWord(std::string_view name)
     throw "no such control word";
 }
 
-constexpr WordGroup groupOf(ControlWord word) { return control_words::kindOf(word).group; }
-
 // By name, with the key the tokenizer gave it (RtfTokenizer::wordKey).
 [[gnu::always_inline]] inline const ControlWordInfo& lookUpControlWord(std::string_view name, std::uint64_t key)
 {

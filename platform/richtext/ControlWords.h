@@ -127,33 +127,116 @@ constexpr ParamRange fixed(std::int32_t value) { return {value, value, value}; }
 
 } // namespace params
 
+// What a word acts on: the handler it goes to in the body and notes.
+enum class WordGroup : std::uint8_t { Destination, Document, Font, Color, Character, Paragraph, Text };
+
 struct ControlWordInfo {
     std::string_view name;
     ControlWord word = ControlWord::Unknown;
     ParamRange range = {};
     char16_t character = 0; // for ControlWord::Character
+    WordGroup group = WordGroup::Destination; // its word's, from kKinds
 };
 
-// What a word acts on, by its place among the ControlWord values.
-enum class WordGroup : std::uint8_t { Destination, Document, Font, Color, Character, Paragraph, Text };
+// One row for each ControlWord, in the enum's order: its group, and whether
+// reading only the plain text must act on it.
+struct WordKind {
+    ControlWord word;
+    WordGroup group;
+    bool changesPlainText = false;
+};
 
 namespace control_words {
 
-inline constexpr auto kGroups = [] {
-    using W = ControlWord;
-    std::array<WordGroup, std::size_t(W::Character) + 1> groups{};
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        const W word = W(i);
-        groups[i] = word <= W::Footnote      ? WordGroup::Destination
-            : word <= W::DefaultFont         ? WordGroup::Document
-            : word <= W::FamilyBidi          ? WordGroup::Font
-            : word <= W::Blue                ? WordGroup::Color
-            : word <= W::UnicodeSkip         ? WordGroup::Character
-            : word <= W::PageBreakBefore     ? WordGroup::Paragraph
-                                             : WordGroup::Text;
-    }
-    return groups;
-}();
+inline constexpr bool kText = true;
+
+inline constexpr WordKind kKinds[] = {
+    {ControlWord::Unknown, WordGroup::Destination},
+    {ControlWord::SkipDestination, WordGroup::Destination, kText},
+    {ControlWord::FontTable, WordGroup::Destination, kText},
+    {ControlWord::ColorTable, WordGroup::Destination, kText},
+    {ControlWord::Footnote, WordGroup::Destination, kText},
+    {ControlWord::DocumentCodePage, WordGroup::Document, kText},
+    {ControlWord::DefaultFont, WordGroup::Document, kText},
+    {ControlWord::Font, WordGroup::Font, kText},
+    {ControlWord::AssocFont, WordGroup::Font, kText},
+    {ControlWord::Charset, WordGroup::Font, kText},
+    {ControlWord::CodePage, WordGroup::Font, kText},
+    {ControlWord::FamilyNil, WordGroup::Font},
+    {ControlWord::FamilyRoman, WordGroup::Font},
+    {ControlWord::FamilySwiss, WordGroup::Font},
+    {ControlWord::FamilyModern, WordGroup::Font},
+    {ControlWord::FamilyScript, WordGroup::Font},
+    {ControlWord::FamilyDecor, WordGroup::Font},
+    {ControlWord::FamilyTech, WordGroup::Font},
+    {ControlWord::FamilyBidi, WordGroup::Font},
+    {ControlWord::Red, WordGroup::Color},
+    {ControlWord::Green, WordGroup::Color},
+    {ControlWord::Blue, WordGroup::Color},
+    {ControlWord::Plain, WordGroup::Character, kText},
+    {ControlWord::Bold, WordGroup::Character},
+    {ControlWord::Italic, WordGroup::Character},
+    {ControlWord::AssocBold, WordGroup::Character},
+    {ControlWord::AssocItalic, WordGroup::Character},
+    {ControlWord::Underline, WordGroup::Character},
+    {ControlWord::UnderlineNone, WordGroup::Character},
+    {ControlWord::FontSize, WordGroup::Character},
+    {ControlWord::AssocFontSize, WordGroup::Character},
+    {ControlWord::ColorIndex, WordGroup::Character},
+    {ControlWord::Super, WordGroup::Character},
+    {ControlWord::Sub, WordGroup::Character},
+    {ControlWord::NoSuperSub, WordGroup::Character},
+    {ControlWord::Up, WordGroup::Character},
+    {ControlWord::Down, WordGroup::Character},
+    {ControlWord::ExpandTwips, WordGroup::Character},
+    {ControlWord::ExpandQuarterPoints, WordGroup::Character},
+    {ControlWord::RtlChars, WordGroup::Character, kText},
+    {ControlWord::HighOrDoubleByte, WordGroup::Character, kText},
+    {ControlWord::LowAnsi, WordGroup::Character, kText},
+    {ControlWord::LtrChars, WordGroup::Character, kText},
+    {ControlWord::Hidden, WordGroup::Character, kText},
+    {ControlWord::UnicodeSkip, WordGroup::Character, kText},
+    {ControlWord::ParagraphDefault, WordGroup::Paragraph},
+    {ControlWord::RtlParagraph, WordGroup::Paragraph},
+    {ControlWord::LtrParagraph, WordGroup::Paragraph},
+    {ControlWord::AlignLeft, WordGroup::Paragraph},
+    {ControlWord::AlignRight, WordGroup::Paragraph},
+    {ControlWord::AlignCenter, WordGroup::Paragraph},
+    {ControlWord::AlignJustify, WordGroup::Paragraph},
+    {ControlWord::AlignKashida, WordGroup::Paragraph},
+    {ControlWord::LeftIndent, WordGroup::Paragraph},
+    {ControlWord::RightIndent, WordGroup::Paragraph},
+    {ControlWord::FirstIndent, WordGroup::Paragraph},
+    {ControlWord::LeadingIndent, WordGroup::Paragraph},
+    {ControlWord::TrailingIndent, WordGroup::Paragraph},
+    {ControlWord::SpaceBefore, WordGroup::Paragraph},
+    {ControlWord::SpaceAfter, WordGroup::Paragraph},
+    {ControlWord::LineSpacing, WordGroup::Paragraph},
+    {ControlWord::PageBreakBefore, WordGroup::Paragraph},
+    {ControlWord::Unicode, WordGroup::Text, kText},
+    {ControlWord::Paragraph, WordGroup::Text, kText},
+    {ControlWord::Line, WordGroup::Text, kText},
+    {ControlWord::Tab, WordGroup::Text, kText},
+    {ControlWord::Cell, WordGroup::Text, kText},
+    {ControlWord::Page, WordGroup::Text},
+    {ControlWord::FootnoteMark, WordGroup::Text, kText},
+    {ControlWord::Character, WordGroup::Text, kText},
+};
+
+// The rows are read by the enum's value: a value added without its row, or
+// a row out of place, fails here.
+static_assert(std::size(kKinds) == std::size_t(ControlWord::Character) + 1);
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kKinds); ++i)
+        if (kKinds[i].word != ControlWord(i))
+            return false;
+    return true;
+}());
+
+constexpr const WordKind& kindOf(ControlWord word)
+{
+    return kKinds[std::size_t(word)];
+}
 
 using Entry = ControlWordInfo;
 using W = ControlWord;
@@ -161,7 +244,7 @@ using namespace params;
 
 inline constexpr Entry kUnknown{};
 
-inline constexpr Entry kEntries[] = {
+inline constexpr Entry kNamed[] = {
     // Groups that hold no shown text.
     {"stylesheet", W::SkipDestination}, {"info", W::SkipDestination},
     {"listtable", W::SkipDestination}, {"listoverridetable", W::SkipDestination},
@@ -249,6 +332,16 @@ inline constexpr Entry kEntries[] = {
     {"zwbo", W::Character, {}, u'\u200B'}, {"zwnbo", W::Character, {}, u'\uFEFF'},
 };
 
+// The rows by name, each with its word's group at hand.
+inline constexpr auto kEntries = [] {
+    std::array<Entry, std::size(kNamed)> entries{};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i] = kNamed[i];
+        entries[i].group = kindOf(kNamed[i].word).group;
+    }
+    return entries;
+}();
+
 // Open addressing over a power-of-two table; built once, read only. A slot
 // holds its word's key and length, which name a word of up to 8 letters
 // whole, so that most look-ups compare no text.
@@ -285,28 +378,11 @@ inline constexpr Table kTable;
 
 // Filters before the table, for all words and for those that change the
 // plain text: they turn most unknown words away before a look-up.
-constexpr bool changesPlainText(ControlWord word)
-{
-    switch (word) {
-    case ControlWord::SkipDestination: case ControlWord::FontTable: case ControlWord::ColorTable:
-    case ControlWord::Footnote: case ControlWord::DocumentCodePage: case ControlWord::DefaultFont:
-    case ControlWord::Font: case ControlWord::AssocFont: case ControlWord::Charset:
-    case ControlWord::CodePage: case ControlWord::Plain: case ControlWord::RtlChars:
-    case ControlWord::LtrChars: case ControlWord::HighOrDoubleByte: case ControlWord::LowAnsi:
-    case ControlWord::Hidden: case ControlWord::UnicodeSkip: case ControlWord::Unicode:
-    case ControlWord::Paragraph: case ControlWord::Line: case ControlWord::Tab: case ControlWord::Cell:
-    case ControlWord::FootnoteMark: case ControlWord::Character:
-        return true;
-    default:
-        return false;
-    }
-}
-
 constexpr RtfTokenizer::WordFilter makeFilter(bool plainTextOnly)
 {
     RtfTokenizer::WordFilter filter;
     for (const Entry& entry : kEntries)
-        if (!plainTextOnly || changesPlainText(entry.word))
+        if (!plainTextOnly || kindOf(entry.word).changesPlainText)
             filter.add(entry.name);
     return filter;
 }
@@ -329,8 +405,6 @@ consteval const ControlWordInfo& controlWord(std::string_view name)
             return entry;
     throw "no such control word";
 }
-
-constexpr WordGroup groupOf(ControlWord word) { return control_words::kGroups[std::size_t(word)]; }
 
 // By name, with the key the tokenizer gave it (RtfTokenizer::wordKey).
 [[gnu::always_inline]] inline const ControlWordInfo& lookUpControlWord(std::string_view name, std::uint64_t key)

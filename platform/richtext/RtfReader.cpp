@@ -286,8 +286,8 @@ struct Sink {
     std::vector<Paragraph> paragraphs;
     std::int32_t paragraphStart = 0;
     bool separatorPending = false;
-    bool breakThis = false; // the open paragraph begins a new page
-    bool breakNext = false; // so does the one after it
+    bool openStartsPage = false; // the open paragraph begins a new page
+    bool nextStartsPage = false; // so does the one after it
     // The script of the open paragraph's last strong character (Weak: none
     // yet), as far as the text before `strongKnownTo` tells; the rest is
     // looked at only when a run needs it.
@@ -366,8 +366,8 @@ private:
     void openDestination(Destination destination);
 
     // Words, by where they stand and what they change
-    void word(const Token& token);
-    void bodyWord(const ControlWordInfo& info, WordGroup group, std::int32_t value);
+    const ControlWordInfo& lookUp(const Token& token) const;
+    void word(const ControlWordInfo& info, const Token& token);
     void destinationWord(ControlWord word);
     void textWord(const ControlWordInfo& info, std::int32_t value);
     void documentWord(ControlWord word, std::int32_t value);
@@ -376,14 +376,13 @@ private:
     bool fontWord(ControlWord word, std::int32_t value);
     template <typename Change>
     bool changeFonts(Change change);
-    bool runWord(const Token& token);
     void symbol(char c);
     void text(std::string_view bytes);
     void hex(std::string_view escapes);
     template <typename ByteAt>
     void decodedText(std::size_t count, ByteAt byteAt);
     template <typename ByteAt>
-    void otherText(std::size_t count, ByteAt byteAt);
+    void fontNameOrOpeningText(std::size_t count, ByteAt byteAt);
 
     // Output
     void writePendingSeparator(Sink& sink);
@@ -520,10 +519,7 @@ void RtfParser::run()
                 return;
             groupEnd();
             break;
-        case Kind::Word:
-            if (!runWord(t))
-                word(t);
-            break;
+        case Kind::Word: word(lookUp(t), t); break;
         case Kind::Symbol: symbol(t.symbol); break;
         case Kind::Hex: hex(t.text); break;
         case Kind::Text: text(t.text); break;
@@ -664,14 +660,15 @@ void RtfParser::setDocumentCodePage(int codePage)
     ++fontsGeneration_;
 }
 
-void RtfParser::word(const Token& t)
+// Every word goes to its handler here: by the destination it stands in,
+// then by its group in the table.
+inline void RtfParser::word(const ControlWordInfo& info, const Token& t)
 {
-    const ControlWordInfo& info = lookUpControlWord(t.text, t.key);
     if (info.word == ControlWord::Unknown)
         return;
     // Past the depth limit the deepest kept group's state holds: only
     // text and the groups that hold none count.
-    const WordGroup group = groupOf(info.word);
+    const WordGroup group = info.group;
     if (overflow_ > 0 && group != WordGroup::Text && group != WordGroup::Destination)
         return;
     const std::int32_t value = info.range.of(t);
@@ -679,25 +676,22 @@ void RtfParser::word(const Token& t)
     case Destination::FontTable: fontTableWord(info.word, value); return;
     case Destination::ColorTable: colorTableWord(info.word, value); return;
     case Destination::Body:
-    case Destination::Note: bodyWord(info, group, value); return;
+    case Destination::Note: break;
     }
-}
-
-void RtfParser::bodyWord(const ControlWordInfo& info, WordGroup group, std::int32_t value)
-{
     // Most words of a document are its runs' character formats.
     if (group == WordGroup::Character || group == WordGroup::Font) {
-        if (characterWord(info.word, value))
+        // The run headers' words first: most words are these.
+        if (fontWord(info.word, value) || characterWord(info.word, value))
             formatDirty_ = true;
         return;
     }
     switch (group) {
+    case WordGroup::Font:
+    case WordGroup::Character: return;
     case WordGroup::Destination: destinationWord(info.word); return;
     case WordGroup::Document: documentWord(info.word, value); return;
     case WordGroup::Paragraph: paragraphWord(info.word, value); return;
     case WordGroup::Text: textWord(info, value); return;
-    case WordGroup::Font:
-    case WordGroup::Character:
     case WordGroup::Color: return;
     }
 }
@@ -731,7 +725,7 @@ void RtfParser::textWord(const ControlWordInfo& info, std::int32_t value)
         return;
     case ControlWord::Page: {
         Sink& s = sink();
-        (s.paragraphEmpty() ? s.breakThis : s.breakNext) = true;
+        (s.paragraphEmpty() ? s.openStartsPage : s.nextStartsPage) = true;
         return;
     }
     default:
@@ -829,35 +823,28 @@ inline bool RtfParser::fontWord(ControlWord word, std::int32_t value)
     }
 }
 
-// Every run of a chapter begins with these words, most of its words: they
-// go to the character state without a look-up, where they stand in the
-// body or a note.
-struct RunWord {
+// Every run header names its direction and fonts: most words of a document
+// are these, so they are known by their key before the table is asked.
+struct HeaderWord {
     std::uint64_t key;
     std::size_t length;
     const ControlWordInfo* info;
 };
 
-consteval RunWord runWordNamed(std::string_view name)
+consteval HeaderWord headerWordNamed(std::string_view name)
 {
     return {RtfTokenizer::wordKey(name), name.size(), &controlWord(name)};
 }
 
-constexpr std::array<RunWord, 4> kRunWords = {runWordNamed("rtlch"), runWordNamed("af"), runWordNamed("ltrch"), runWordNamed("f")};
+constexpr std::array<HeaderWord, 4> kRunHeaderWords = {headerWordNamed("rtlch"), headerWordNamed("af"),
+                                                       headerWordNamed("ltrch"), headerWordNamed("f")};
 
-inline bool RtfParser::runWord(const Token& t)
+[[gnu::always_inline]] inline const ControlWordInfo& RtfParser::lookUp(const Token& t) const
 {
-    const Destination d = top().destination;
-    if (overflow_ > 0 || (d != Destination::Body && d != Destination::Note))
-        return false;
-    for (const RunWord& w : kRunWords) {
-        if (t.key == w.key && t.text.size() == w.length) {
-            if (fontWord(w.info->word, w.info->range.of(t)))
-                formatDirty_ = true;
-            return true;
-        }
-    }
-    return false;
+    for (const HeaderWord& w : kRunHeaderWords)
+        if (t.key == w.key && t.text.size() == w.length)
+            return *w.info;
+    return lookUpControlWord(t.text, t.key);
 }
 
 bool RtfParser::characterWord(ControlWord word, std::int32_t value)
@@ -867,10 +854,6 @@ bool RtfParser::characterWord(ControlWord word, std::int32_t value)
     CharState& c = f.chars;
     const bool on = value != 0;
     switch (word) {
-    case ControlWord::Font:
-    case ControlWord::AssocFont:
-    case ControlWord::RtlChars:
-    case ControlWord::LtrChars: return fontWord(word, value);
     case ControlWord::HighOrDoubleByte:
         // \hich\af and \dbch\af name fonts for other scripts, not the
         // right-to-left one.
@@ -971,11 +954,13 @@ template <typename ByteAt>
         addText(s, start);
         return;
     }
-    otherText(count, byteAt);
+    fontNameOrOpeningText(count, byteAt);
 }
 
+// The rest: a font's name in the table, hidden text, and text that opens a
+// paragraph or a note.
 template <typename ByteAt>
-[[gnu::noinline]] void RtfParser::otherText(std::size_t count, ByteAt byteAt)
+[[gnu::noinline]] void RtfParser::fontNameOrOpeningText(std::size_t count, ByteAt byteAt)
 {
     Frame& f = top();
     if (f.destination == Destination::FontTable) {
@@ -1212,11 +1197,11 @@ void RtfParser::closeParagraph(Sink& s)
         paragraph.start = s.paragraphStart;
         paragraph.length = s.size() - s.paragraphStart;
         paragraph.format = resolvedParagraph(paragraphs_.back());
-        paragraph.format.pageBreakBefore = paragraph.format.pageBreakBefore || s.breakThis;
+        paragraph.format.pageBreakBefore = paragraph.format.pageBreakBefore || s.openStartsPage;
         s.paragraphs.push_back(paragraph);
     }
-    s.breakThis = s.breakNext;
-    s.breakNext = false;
+    s.openStartsPage = s.nextStartsPage;
+    s.nextStartsPage = false;
     s.separatorPending = true;
     s.lastStrong = Script::Weak;
     s.strongKnownTo = s.size();

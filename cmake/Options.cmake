@@ -1,6 +1,6 @@
-# The compiler and linker options of every target the project builds, given
-# target by target at the end of the configuration (kitab_apply_options),
-# so that no directory-wide flag reaches anything else.
+# The compiler and linker options of every target the project builds, and
+# the include path of every library, given target by target at the end of
+# the configuration (kitab_apply_options): no directory-wide setting.
 
 function(kitab_options target)
   set(compile -Wall -Wextra)
@@ -28,6 +28,13 @@ function(kitab_apply_options)
   kitab_targets_under("${PROJECT_SOURCE_DIR}" targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
+    # The files of a library include by their path from the project's root,
+    # and so do those of whatever links it.
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
+    elseif(type MATCHES "_LIBRARY$")
+      target_include_directories(${target} BEFORE PUBLIC "${PROJECT_SOURCE_DIR}")
+    endif()
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
       continue()
     endif()

@@ -25,8 +25,8 @@ constexpr bool tablesMatchList()
         if (!listed(picture.type, picture.name))
             return false;
         ++count;
-        for (const Larger& larger : picture.larger) {
-            if (!listed(picture.type, larger.name))
+        for (const OtherSize& other : picture.otherSizes) {
+            if (!listed(picture.type, other.name))
                 return false;
             ++count;
         }

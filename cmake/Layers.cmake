@@ -1,6 +1,7 @@
 # The layers of the program and which may include which: one table, checked
-# over every source file as part of the build (target kitab_layers), so that
-# an include across the rules fails the build, naming the rule it breaks.
+# over every source file as part of the build (target kitab_layers), and over
+# every target's links at the end of the configuration, so that an include
+# or a link across the rules fails, naming the rule it breaks.
 #
 # kitab_layer(NAME PATHS path... [USES layer...] [TESTS_USE layer...] RULE text)
 # A file belongs to the layer whose path is the longest start of its own.
@@ -50,29 +51,30 @@ kitab_layer(widgets PATHS layouts/Widgets USES layouts base ui
   RULE "a window's widgets come from its table and the platform's controls")
 
 # The windows, and the shell that creates and runs them.
-set(window_layers base keyboard ui richtext richview web content layouts widgets)
-kitab_layer(reader PATHS book USES ${window_layers}
+# Each window uses what it shows with; the bench and the probe, all of them.
+set(window_layers base ui content layouts widgets)
+kitab_layer(reader PATHS book USES ${window_layers} keyboard richtext richview
   TESTS_USE shell search viewer builder print
   RULE "a window knows no other window; the program unit wires what they share")
-kitab_layer(search PATHS search USES ${window_layers} scan
+kitab_layer(search PATHS search USES ${window_layers} richtext richview scan
   TESTS_USE shell reader viewer builder
   RULE "a window knows no other window; the program unit wires what they share")
 kitab_layer(scan PATHS search/scan USES base richtext richview content
   TESTS_USE builder
   RULE "the search run's work on the book stands below the search window: the content and the platform's base and rich text, no window")
-kitab_layer(viewer PATHS html USES ${window_layers}
+kitab_layer(viewer PATHS html USES ${window_layers} web
   TESTS_USE shell reader search builder
   RULE "a window knows no other window; the program unit wires what they share")
-kitab_layer(shell PATHS app USES ${window_layers} reader search viewer
+kitab_layer(shell PATHS app USES ${window_layers} keyboard richtext richview web reader search viewer
   TESTS_USE builder
   RULE "the shell knows every window, and nothing of the builder")
 
 # Around the program.
 kitab_layer(builder PATHS tools USES base richtext web layouts
   RULE "the edition builder is no part of the program: it may use the platform's base, the RTF reader, the page preparation and the layout tables")
-kitab_layer(bench PATHS bench USES ${window_layers} reader search scan viewer shell builder
+kitab_layer(bench PATHS bench USES ${window_layers} keyboard richtext richview web reader search scan viewer shell builder
   RULE "benchmarks drive the program's parts")
-kitab_layer(publishing PATHS publishing USES ${window_layers} reader shell
+kitab_layer(publishing PATHS publishing USES ${window_layers} keyboard richtext richview web reader shell
   RULE "the publisher's probe drives the program's windows as a test does, and is no part of the program")
 kitab_layer(fuzz PATHS fuzz USES base richtext web
   RULE "the fuzz targets drive the platform's readers and the page view")
@@ -112,6 +114,84 @@ function(kitab_layer_sources out)
   endforeach()
   list(REMOVE_DUPLICATES files)
   set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# The layer of a target: that of its first source file in a layer; one of
+# generated files alone (the edition, the font names) or of none has none.
+# tests says whether that file is a test's.
+function(kitab_target_layer target out tests)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(${out} "" PARENT_SCOPE)
+  set(${tests} FALSE PARENT_SCOPE)
+  if(NOT sources)
+    return()
+  endif()
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}")
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
+    kitab_layer_of("${relative}" layer)
+    if(NOT layer STREQUAL "")
+      set(${out} ${layer} PARENT_SCOPE)
+      if(relative MATCHES "/tests/")
+        set(${tests} TRUE PARENT_SCOPE)
+      endif()
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+function(kitab_targets_under dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    kitab_targets_under("${subdirectory}" found)
+    list(APPEND targets ${found})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The same rules over the link graph, at the end of the configuration: a
+# target may link the libraries of its own layer and of those it may use.
+function(kitab_check_layer_links)
+  kitab_targets_under("${PROJECT_SOURCE_DIR}" targets)
+  set(broken "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY")
+      continue()
+    endif()
+    kitab_target_layer(${target} own tests)
+    if(own STREQUAL "")
+      continue()
+    endif()
+    set(allowed ${own} ${kitab_layer_${own}_uses})
+    if(tests)
+      list(APPEND allowed ${kitab_layer_${own}_tests_use})
+    endif()
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    foreach(link IN LISTS links)
+      if(NOT TARGET "${link}")
+        continue()
+      endif()
+      get_target_property(imported ${link} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      kitab_target_layer(${link} theirs ignored)
+      if(NOT theirs STREQUAL "" AND NOT theirs IN_LIST allowed)
+        list(APPEND broken "${target}: links ${link} of the ${theirs} layer, which the ${own} layer may not use: ${kitab_layer_${own}_rule}")
+      endif()
+    endforeach()
+  endforeach()
+  if(broken)
+    list(JOIN broken "\n" text)
+    message(FATAL_ERROR "Links across the layers (cmake/Layers.cmake):\n${text}")
+  endif()
 endfunction()
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)

@@ -6,9 +6,9 @@ namespace layouts {
 
 // The icon every window shows and the desktop's menu lists: 48 x 48, the
 // small sizes for menus and panels, and larger for the taskbar, the window
-// switcher and the software centre. The other sizes go in the list of the
-// larger ones all the same: each is the same drawing at its own pixels.
-inline constexpr Larger iconLarger[] = {
+// switcher and the software centre: each is the same drawing at its own
+// pixels.
+inline constexpr OtherSize iconSizes[] = {
     {"MAINICON16", "mainicon16.png", {16, 16}},
     {"MAINICON22", "mainicon22.png", {22, 22}},
     {"MAINICON24", "mainicon24.png", {24, 24}},
@@ -18,6 +18,6 @@ inline constexpr Larger iconLarger[] = {
     {"MAINICON256", "mainicon256.png", {256, 256}},
 };
 
-inline constexpr Picture icon{"ICON", "MAINICON", "mainicon.png", {48, 48}, Encoding::Png, {}, iconLarger};
+inline constexpr Picture icon{"ICON", "MAINICON", "mainicon.png", {48, 48}, Encoding::Png, {}, iconSizes};
 
 } // namespace layouts

@@ -88,11 +88,11 @@ inline constexpr std::string_view positionWords = "%1 من %2";
 
 enum class Encoding { Jpeg, Png };
 
-// The same picture at more pixels, painted from the same drawing, never
-// scaled up: a window's picture at twice its size for screens of twice the
-// density (Qt's @2x), the icon at a larger size. Its blob has the picture's
-// type.
-struct Larger {
+// The same picture at another size in pixels, painted from the same drawing,
+// never scaled: a window's picture at twice its size for screens of twice
+// the density (Qt's @2x), the icon at each size a desktop asks for. Its blob
+// has the picture's type.
+struct OtherSize {
     std::string_view name;     // the blob's resource name
     std::string_view bookFile; // a publisher's own under <book>/pictures/
     Size size;
@@ -105,7 +105,7 @@ struct Picture {
     Size size;                 // in window pixels
     Encoding encoding;
     std::span<const Spot> spots = {}; // what lies over the picture; none on the icon
-    std::span<const Larger> larger = {};
+    std::span<const OtherSize> otherSizes = {};
 };
 
 struct Window {
@@ -121,9 +121,9 @@ inline std::string entryName(const Picture& picture)
 }
 
 // "JPEG.TBOOKF@2X".
-inline std::string entryName(const Picture& picture, const Larger& larger)
+inline std::string entryName(const Picture& picture, const OtherSize& other)
 {
-    return std::string(picture.type) + "." + std::string(larger.name);
+    return std::string(picture.type) + "." + std::string(other.name);
 }
 
 // A window's row by name, looked up while compiling: a name that is not in

@@ -16,7 +16,7 @@ inline constexpr Spot menuSpots[] = {
     {"Label11", {553, 456, 73, 25}, Paint::Button, "خروج"},
 };
 
-inline constexpr Larger menuSharp[] = {{"TMAINF@2X", "tmainf@2x.jpg", {1280, 960}}};
+inline constexpr OtherSize menuSharp[] = {{"TMAINF@2X", "tmainf@2x.jpg", {1280, 960}}};
 
 inline constexpr Window menu{
     .picture = {"JPEG", "TMAINF", "tmainf.jpg", {640, 480}, Encoding::Jpeg, menuSpots, menuSharp},

@@ -24,7 +24,7 @@ inline constexpr Spot readerSpots[] = {
     {"Label5", {32, 555, 80, 28}, Paint::PrintButton, "طباعة"},
 };
 
-inline constexpr Larger readerSharp[] = {{"TBOOKF@2X", "tbookf@2x.jpg", {1600, 1200}}};
+inline constexpr OtherSize readerSharp[] = {{"TBOOKF@2X", "tbookf@2x.jpg", {1600, 1200}}};
 
 inline constexpr Window reader{
     .picture = {"JPEG", "TBOOKF", "tbookf.jpg", {800, 600}, Encoding::Jpeg, readerSpots, readerSharp},

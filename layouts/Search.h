@@ -20,7 +20,7 @@ inline constexpr Spot searchSpots[] = {
 // The hint painted under the results list.
 inline constexpr std::string_view resultsHint = "انقر مرتين على نتيجة لفتحها في الكتاب";
 
-inline constexpr Larger searchSharp[] = {{"TSEARCHF@2X", "tsearchf@2x.jpg", {1280, 500}}};
+inline constexpr OtherSize searchSharp[] = {{"TSEARCHF@2X", "tsearchf@2x.jpg", {1280, 500}}};
 
 inline constexpr Window search{
     .picture = {"JPEG", "TSEARCHF", "tsearchf.jpg", {640, 250}, Encoding::Jpeg, searchSpots, searchSharp},

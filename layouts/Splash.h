@@ -10,7 +10,7 @@ inline constexpr Spot splashSpots[] = {
     {"Image1", {0, 0, 550, 315}},
 };
 
-inline constexpr Larger splashSharp[] = {{"TSPLASHF@2X", "tsplashf@2x.jpg", {1100, 630}}};
+inline constexpr OtherSize splashSharp[] = {{"TSPLASHF@2X", "tsplashf@2x.jpg", {1100, 630}}};
 
 inline constexpr Window splash{
     .picture = {"JPEG", "TSPLASHF", "tsplashf.jpg", {550, 315}, Encoding::Jpeg, splashSpots, splashSharp},

@@ -14,7 +14,7 @@ inline constexpr Spot viewerSpots[] = {
     {"Label3", {700, 565, 57, 28}, Paint::BackButton, "عودة"},
 };
 
-inline constexpr Larger viewerSharp[] = {{"THTMLF@2X", "thtmlf@2x.jpg", {1600, 1200}}};
+inline constexpr OtherSize viewerSharp[] = {{"THTMLF@2X", "thtmlf@2x.jpg", {1600, 1200}}};
 
 inline constexpr Window viewer{
     .picture = {"JPEG", "THTMLF", "thtmlf.jpg", {800, 600}, Encoding::Jpeg, viewerSpots, viewerSharp},

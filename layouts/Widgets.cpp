@@ -18,8 +18,8 @@ QRect bounds(const Rect& rect)
 std::vector<std::span<const unsigned char>> pictureBytes(const Picture& picture, const platform::ResourceModule& module)
 {
     std::vector<std::span<const unsigned char>> bytes{module.bytes(picture.name, picture.type)};
-    for (const Larger& larger : picture.larger)
-        bytes.push_back(module.bytes(larger.name, picture.type));
+    for (const OtherSize& other : picture.otherSizes)
+        bytes.push_back(module.bytes(other.name, picture.type));
     return bytes;
 }
 

@@ -23,7 +23,7 @@ namespace layouts {
 
 QRect bounds(const Rect& rect);
 
-// A picture's blobs in the module: at its own size, then each larger one
+// A picture's blobs in the module: at its own size, then each of its other sizes
 // (empty where a publisher's edition has none).
 std::vector<std::span<const unsigned char>> pictureBytes(const Picture& picture,
                                                          const platform::ResourceModule& module);

@@ -4,9 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKITAB_FUZZ=ON -DKITAB_TESTS=OFF -DKITAB_BENCH=OFF -DKITAB_WERROR=ON
+cmake --preset fuzz
 targets=$(cmake --build build/fuzz --target help | sed -n 's/^\(fuzz_[a-z]*\): .*/\1/p')
 [ -n "$targets" ] || { echo "no fuzz targets"; exit 0; }
 cmake --build build/fuzz -j "$(nproc)" --target $targets

@@ -151,7 +151,7 @@ for lang in en ar; do
   [ -z "$warnings" ] || fail "man -L $lang kitab: $warnings"
 done
 
-# Families of the font table: each must come from a package that Depends names.
+# Families of the font list: each must come from a package that Depends names.
 while IFS= read -r family; do
   mapfile -t fonts < <(fc-list --format '%{file}\n' ":family=$family")
   found=
@@ -159,7 +159,7 @@ while IFS= read -r family; do
     grep -Eq "(^|, )$owner( |,|$)" <<<"$depends" && found=$owner
   done
   [ -n "$found" ] || fail "no package that Depends names brings the font family $family"
-done < <(sed -n 's/^constexpr const char\* [A-Za-z]* = "\(.*\)";/\1/p' platform/richtext/FontMap.cpp)
+done < <(sed -n 's/^[A-Za-z][A-Za-z]*[[:space:]][[:space:]]*[^[:space:]][^[:space:]]*[[:space:]][[:space:]]*//p' platform/richtext/fonts.txt)
 
 echo "== package: start the installed program under Xvfb"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &

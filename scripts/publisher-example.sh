@@ -81,8 +81,7 @@ cp "$sources/titles.txt" "$book/titles.txt"
 ls -l "$book"
 
 echo "== publisher's example: build kitab around the book"
-cmake -S . -B "$build" -G Ninja -DKITAB_BOOK_DIR="$book" \
-      -DKITAB_TESTS=OFF -DKITAB_BENCH=OFF >/dev/null
+cmake --preset edition -B "$build" -DKITAB_BOOK_DIR="$book" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kitab kitab-reader-probe
 
 echo "== publisher's example: check the built program"

@@ -39,14 +39,14 @@ bash scripts/spdx.sh --check
 bash scripts/changelog.sh --check
 
 echo "== normal build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKITAB_BENCH=ON -DKITAB_WERROR=ON
+cmake --preset release
 cmake --build build/release -j "$jobs"
 run_tests build/release
 bash scripts/package-check.sh build/release
 bash scripts/publisher-example.sh
 
 echo "== sanitizer build"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKITAB_SANITIZE=ON -DKITAB_BENCH=OFF -DKITAB_WERROR=ON
+cmake --preset asan
 cmake --build build/asan -j "$jobs"
 run_tests build/asan
 

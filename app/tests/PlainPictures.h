@@ -47,8 +47,8 @@ inline TestModule plainPictures()
     TestModule module;
     for (const layouts::Picture& picture : layouts::allPictures) {
         module.add(std::string(picture.type), std::string(picture.name), pictureOfSize(picture, picture.size));
-        for (const layouts::Larger& larger : picture.larger)
-            module.add(std::string(picture.type), std::string(larger.name), pictureOfSize(picture, larger.size));
+        for (const layouts::OtherSize& other : picture.otherSizes)
+            module.add(std::string(picture.type), std::string(other.name), pictureOfSize(picture, other.size));
     }
     return module;
 }

@@ -89,8 +89,8 @@ private slots:
     {
         for (const layouts::Picture& picture : layouts::allPictures) {
             QCOMPARE(sizeOf(picture, picture.name), qsize(picture.size));
-            for (const layouts::Larger& larger : picture.larger)
-                QCOMPARE(sizeOf(picture, larger.name), qsize(larger.size));
+            for (const layouts::OtherSize& other : picture.otherSizes)
+                QCOMPARE(sizeOf(picture, other.name), qsize(other.size));
         }
     }
 
@@ -98,8 +98,8 @@ private slots:
     void theWindowsIconComesAtEverySize()
     {
         QList<QSize> sizes{qsize(layouts::icon.size)};
-        for (const layouts::Larger& larger : layouts::icon.larger)
-            sizes << qsize(larger.size);
+        for (const layouts::OtherSize& other : layouts::icon.otherSizes)
+            sizes << qsize(other.size);
         QCOMPARE(QApplication::windowIcon().availableSizes(), sizes);
         for (platform::Form* form : {static_cast<platform::Form*>(splashf), static_cast<platform::Form*>(bookf)})
             QCOMPARE(form->windowIcon().availableSizes(), sizes);

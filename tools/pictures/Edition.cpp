@@ -148,26 +148,26 @@ std::vector<unsigned char> checkedPublisherPicture(const layouts::Picture& pictu
     return bytes;
 }
 
-using Blobs = std::vector<std::vector<unsigned char>>; // at its size, then each larger one
+using Blobs = std::vector<std::vector<unsigned char>>; // at its size, then each of its other sizes
 
 // A publisher's own files for a picture, checked, or none when the folder
-// has no file of it. Their picture is theirs at every size: a larger one
+// has no file of it. Their picture is theirs at every size: another size
 // they leave out stays empty, and the program makes do with the sizes they
 // gave.
 std::optional<Blobs> publisherBlobs(const layouts::Picture& picture, const std::filesystem::path& bookDir)
 {
     const auto own = [&](std::string_view file) { return bookDir / "pictures" / std::string(file); };
     if (!std::filesystem::exists(own(picture.bookFile))) {
-        for (const layouts::Larger& larger : picture.larger)
-            if (std::filesystem::exists(own(larger.bookFile)))
-                refuse(own(larger.bookFile),
+        for (const layouts::OtherSize& other : picture.otherSizes)
+            if (std::filesystem::exists(own(other.bookFile)))
+                refuse(own(other.bookFile),
                        "a larger size of " + std::string(picture.bookFile) + ", which the folder lacks");
         return std::nullopt;
     }
     Blobs blobs{checkedPublisherPicture(picture, picture.size, own(picture.bookFile))};
-    for (const layouts::Larger& larger : picture.larger) {
-        const std::filesystem::path file = own(larger.bookFile);
-        blobs.push_back(std::filesystem::exists(file) ? checkedPublisherPicture(picture, larger.size, file)
+    for (const layouts::OtherSize& other : picture.otherSizes) {
+        const std::filesystem::path file = own(other.bookFile);
+        blobs.push_back(std::filesystem::exists(file) ? checkedPublisherPicture(picture, other.size, file)
                                                       : std::vector<unsigned char>());
     }
     return blobs;
@@ -176,8 +176,8 @@ std::optional<Blobs> publisherBlobs(const layouts::Picture& picture, const std::
 Blobs paintedBlobs(const layouts::Picture& picture)
 {
     Blobs blobs{encode(picture, paintPicture(picture, picture.size))};
-    for (const layouts::Larger& larger : picture.larger)
-        blobs.push_back(encode(picture, paintPicture(picture, larger.size)));
+    for (const layouts::OtherSize& other : picture.otherSizes)
+        blobs.push_back(encode(picture, paintPicture(picture, other.size)));
     return blobs;
 }
 
@@ -196,8 +196,8 @@ void buildPictures(const std::filesystem::path& outDir, const std::optional<std:
         const layouts::Picture& picture = layouts::allPictures[p];
         Blobs blobs = own[p] ? std::move(*own[p]) : paintedBlobs(picture);
         built.emplace_back(layouts::entryName(picture), std::move(blobs[0]));
-        for (std::size_t i = 0; i < picture.larger.size(); ++i)
-            built.emplace_back(layouts::entryName(picture, picture.larger[i]), std::move(blobs[i + 1]));
+        for (std::size_t i = 0; i < picture.otherSizes.size(); ++i)
+            built.emplace_back(layouts::entryName(picture, picture.otherSizes[i]), std::move(blobs[i + 1]));
     }
 
     std::error_code error;

@@ -13,11 +13,11 @@ namespace pictures {
 // the program, only installed.
 inline constexpr std::string_view scalableIconFile = "icon.svg";
 
-// Builds every picture, at its size and at each larger one, from a
+// Builds every picture, at its size and at each of its other sizes, from a
 // publisher's own files where the folder has them, checked, or painted; and
 // writes them only when all succeeded, so a refused publisher file leaves no
 // half-made edition behind. Throws platform::Failure naming a publisher's
-// file that does not decode, has the wrong size, or is a larger size
+// file that does not decode, has the wrong size, or is another size
 // without its picture. Writes the scalable icon too.
 void buildPictures(const std::filesystem::path& outDir,
                    const std::optional<std::filesystem::path>& bookDir);

@@ -1,1 +1,1 @@
-kitab_test(tst_keyboardlayout QTEST SOURCES tests/tst_keyboardlayout.cpp LIBS kitab_keyboard)
+kitab_test(keyboard_layout_test QTEST SOURCES tests/keyboard_layout_test.cpp LIBS kitab_keyboard)

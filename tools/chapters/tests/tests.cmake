@@ -11,11 +11,11 @@ endif()
 
 kitab_test(edition_tests GTEST
   SOURCES
-    tests/BookFolderTest.cpp
-    tests/BuilderTest.cpp
-    tests/ChapterBlobsTest.cpp
+    tests/book_folder_test.cpp
+    tests/builder_test.cpp
+    tests/chapter_blobs_test.cpp
     tests/EditionFiles.cpp
-    tests/PagesTest.cpp
+    tests/pages_test.cpp
     tests/RtfScan.cpp
   LIBS kitab_chapters_builder ZLIB::ZLIB)
 target_compile_definitions(edition_tests PRIVATE ${edition_test_definitions})

@@ -1,7 +1,7 @@
 # The tests read the pictures the build painted into the edition folder and
 # run the built tool on a publisher's folders.
 kitab_test(kitab_pictures_tests GTEST
-  SOURCES tests/PicturesTest.cpp tests/PublisherTest.cpp
+  SOURCES tests/pictures_test.cpp tests/publisher_test.cpp
   LIBS kitab_layouts kitab_base Qt6::Gui Qt6::Svg)
 target_compile_definitions(kitab_pictures_tests PRIVATE
   KITAB_EDITION_DIR="${KITAB_EDITION_DIR}"

@@ -462,4 +462,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_viewer.moc"
+#include "viewer_test.moc"

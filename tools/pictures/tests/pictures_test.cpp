@@ -46,9 +46,9 @@ std::string entryAt(const Picture& picture, int scale)
 {
     if (scale == 1)
         return layouts::entryName(picture);
-    for (const layouts::Larger& larger : picture.larger)
-        if (larger.size.width == picture.size.width * scale)
-            return layouts::entryName(picture, larger);
+    for (const layouts::OtherSize& other : picture.otherSizes)
+        if (other.size.width == picture.size.width * scale)
+            return layouts::entryName(picture, other);
     ADD_FAILURE() << picture.name << " has no picture at scale " << scale;
     return {};
 }
@@ -171,17 +171,17 @@ void PrintTo(const SizeCase& c, std::ostream* out)
     *out << c.entry;
 }
 
-// Each picture at its own size and at each larger one; a window's larger
+// Each picture at its own size and at each of its other sizes; a window's larger
 // picture at exactly twice its size, whatever its row says.
 std::vector<SizeCase> sizeCases()
 {
     std::vector<SizeCase> cases;
     for (const Picture& picture : layouts::allPictures) {
         cases.push_back({&picture, layouts::entryName(picture), picture.size});
-        for (const layouts::Larger& larger : picture.larger) {
+        for (const layouts::OtherSize& other : picture.otherSizes) {
             const bool window = picture.encoding == layouts::Encoding::Jpeg;
             const layouts::Size twice{picture.size.width * 2, picture.size.height * 2};
-            cases.push_back({&picture, layouts::entryName(picture, larger), window ? twice : larger.size});
+            cases.push_back({&picture, layouts::entryName(picture, other), window ? twice : other.size});
         }
     }
     return cases;

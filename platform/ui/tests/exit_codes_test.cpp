@@ -176,4 +176,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ExitCodes)
-#include "tst_exitcodes.moc"
+#include "exit_codes_test.moc"

@@ -455,4 +455,4 @@ void TestKeyboardLayout::inputMethodCommitPassesUnchanged()
 }
 
 QTEST_MAIN(TestKeyboardLayout)
-#include "tst_keyboardlayout.moc"
+#include "keyboard_layout_test.moc"

@@ -490,4 +490,4 @@ private slots:
 };
 
 KITAB_UI_TEST_MAIN(Controls)
-#include "tst_controls.moc"
+#include "controls_test.moc"

@@ -654,4 +654,4 @@ private slots:
 };
 
 KITAB_UI_TEST_MAIN(WindowRules)
-#include "tst_windows.moc"
+#include "windows_test.moc"

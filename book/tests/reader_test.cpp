@@ -570,4 +570,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_reader.moc"
+#include "reader_test.moc"

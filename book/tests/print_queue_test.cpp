@@ -170,4 +170,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_print_queue.moc"
+#include "print_queue_test.moc"

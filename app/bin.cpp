@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program unit: this copy's temporary folder, the five windows on the
 // edition built into the executable, then the message loop.
 #include "app/forms.h"

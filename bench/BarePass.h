@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The bare limit for reading a chapter: one pass over the RTF bytes that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The main of a benchmark that needs the program's five windows: on Qt's

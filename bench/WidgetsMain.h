@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The main of a benchmark that needs widgets: Qt's offscreen platform

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The reader window: from a click on a list entry to the chapter painted in
 # the view, for the largest chapter.
 add_executable(bench_book book_bench.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A click on the chapter list's entry for chapter 2 (the largest), through
 // extraction, the temporary file, the RTF reader and the display document,
 // to the view's first paint, and on to the whole document laid out, which

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Extraction of chapters into the temporary folder, against plain zlib into
 # memory, and the memory one extraction holds.
 add_executable(bench_content content_bench.cpp)

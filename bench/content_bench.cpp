@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extraction speed and memory on the embedded edition.
 //
 // The memory figures: zlib's heap for one reader (counted through its

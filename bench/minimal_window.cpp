@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick of the start-up benchmark: the least a Qt 6 program does
 // to show one picture window, at the title window's size and place.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The RTF reader over the largest chapter: to the model, to plain text
 # only, and the bare pass that only decodes the escapes, as the yardstick.
 add_executable(bench_richtext ${CMAKE_CURRENT_LIST_DIR}/richtext_bench.cpp)

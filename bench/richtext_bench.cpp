@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader on the largest chapter against the bare limit: one pass over
 // the same bytes that only turns \'xx escapes and plain bytes into text.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's time and memory grow with its input and no faster: each
 // input read at about N and 4N bytes, with the ratios of the fastest
 // times and of the peak heap (near 4 when linear). The inputs are the

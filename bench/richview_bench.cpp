@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The largest chapter in the reader's view.
 
 #include "bench/WidgetsMain.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The search run over the whole edition, with its results list, against two
 # floors it measures itself; the list's fill; memory over many runs.
 add_executable(bench_search search_bench.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search run over the embedded edition, as the search window makes it:
 // every chapter extracted into the program's temporary folder, loaded into
 // a view that is never shown, scanned, and each hit listed. Nothing is

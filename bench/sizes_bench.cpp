@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the largest chapter in the reader at the edition's size and at
 // books four and ten times as large (each chapter's body repeated), each
 // figure beside a plain QTextEdit's, measured in turn in one loop:

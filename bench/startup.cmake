@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Start-up: the program beside the least Qt 6 picture window, on a private
 # X server.
 add_executable(bench_minimal_window ${CMAKE_CURRENT_LIST_DIR}/minimal_window.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: from the start of the process to the title picture drawn on a
 // private X server, for the program and for the least Qt 6 program that
 // shows one picture window, in turn in one loop; and the resident memory of

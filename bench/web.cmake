@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The information pages in the HTML view: from the file to a painted view,
 # and what a shown page costs in memory.
 add_executable(bench_web ${CMAKE_CURRENT_LIST_DIR}/web_bench.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three information pages in the HTML view.
 
 #include "platform/web/HtmlView.h"

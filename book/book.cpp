@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "book/book.h"
 
 #include "content/Catalogue.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A publisher's folder reaches the builders as one argument. CMake reads a
 # ';' in a value as the end of a list item, so a path holding one would
 # reach them as two and give a usage text; it is refused here, by name.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # kitab_embed(TARGET DIR ENTRIES TYPE.NAME ...)
 # Builds a static library that carries the files DIR/TYPE.NAME in its
 # read-only data (assembler .incbin, so the bytes are never copied at start

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The fonts the program is shown with, read from their one list,
 # platform/richtext/fonts.txt: a line a face, "role package face".
 #   kitab_font_header(path): a C++ header naming each face by its role

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every test runs headless: Qt's offscreen platform, no display needed.
 enable_testing()
 find_package(GTest REQUIRED)

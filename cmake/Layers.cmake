@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layers of the program and which may include which: one table, checked
 # over every source file as part of the build (target kitab_layers), and over
 # every target's links at the end of the configuration, so that an include

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The compiler and linker options of every target the project builds, and
 # the include path of every library, given target by target at the end of
 # the configuration (kitab_apply_options): no directory-wide setting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "content/Extraction.h"
 
 #include "content/Catalogue.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # fuzz_inflate: arbitrary bytes as a stored chapter, through the inflate
 # reader into a null sink.
 add_executable(fuzz_inflate inflate_fuzz.cpp)

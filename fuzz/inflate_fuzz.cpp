@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a stored chapter: the reader gives content, ends, or fails
 // with "error"; it never crashes, hangs or leaks. Whatever the one-call
 // inflate accepts, the reader gives alike, so that the extraction writes

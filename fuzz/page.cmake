@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # fuzz_page: arbitrary bytes as an information page, through the page
 # preparation and Qt's parse into a laid-out page, as the viewer shows it.
 add_executable(fuzz_page page_fuzz.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the page view: no page may crash the preparation or
 // the layout, hang them, keep a picture, or keep nesting the preparation
 // flattens. Each input is also tried behind a page's usual head, so that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The RTF reader on arbitrary bytes: both entry points, with the model's
 # invariants checked.
 add_executable(fuzz_rtf rtf_fuzz.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the RTF reader: no input may crash it, hang it or
 // give a model whose runs, paragraphs and notes disagree with its text.
 

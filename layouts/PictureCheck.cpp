@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout tables and the list of the edition's pictures, which the build
 // paints and embeds, must name the same pictures: a picture added to one
 // alone does not build.

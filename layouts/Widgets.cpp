@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "layouts/Widgets.h"
 
 #include "platform/base/Resources.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The releases, read from NEWS: each begins with a line "VERSION (DATE)",
 # newest first, and lists its changes as "- " items, continued on lines
 # indented by two spaces. The first is the version of the program, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch folder, as a package would, and checks
 # what a desktop finds there: the validators' verdicts on the desktop entry
 # and the metainfo, and that every name they give leads to an installed file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the reader's chapter list ("== titles", one entry a line), then
 // chooses each chapter in it as a user would and prints what the reader
 // then shows: "== chapter N", the chapter's text, UTF-8.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes debian/changelog from NEWS, where every release is written once:
 # "VERSION (DATE)", then its "- " items, continued on lines indented by two
 # spaces. With --check, writes nothing and fails when debian/changelog is

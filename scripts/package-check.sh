@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian source package and, from it, the binary package as a
 # distribution would (dpkg-buildpackage in a clean copy of the tree, with
 # the distribution's build flags), holds both to lintian and the executable

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The worked example of docs/publishing.md: turns the example book's plain
 # texts into Writer documents, exports them with LibreOffice (chapters as RTF,
 # pages as HTML recoded to windows-1256), adds the book's chapter titles,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the reader under Xvfb, walks through its windows like a user and
 # saves a screenshot of each into the given folder (default: docs/).
 #   scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that building, testing, fonts and
 # screenshots need. Installs only what is missing; safe to run again.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Gives every source file of the tree its licence line, in the comment form
 # of its kind: after the shebang of a script, after the XML declaration of
 # the metainfo (whose data is CC0-1.0, as it says itself). Files that have

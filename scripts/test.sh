@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs every test: the normal build, the Debian package (built
 # without its tests, which the normal build has just run), then the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each

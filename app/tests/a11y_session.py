@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A desktop of the test's own for the program: Xvfb, openbox, a private
 D-Bus session bus and the accessibility bus that at-spi2-core starts on it.
 Everything started here is stopped again, in reverse order."""

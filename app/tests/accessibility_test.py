@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The program as a screen reader and a keyboard-only user meet it, on a
 desktop of the test's own (see a11y_session.py).
 

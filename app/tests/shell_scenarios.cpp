@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The way from the title picture through the main menu to the end, as a
 // table of scenarios. Each scenario runs the real program start-up in a child
 // process (the exit code is part of what is checked); inside it, a script of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 kitab_test(app_shell_test QTEST SOURCES tests/shell_scenarios.cpp
   LIBS kitab_shell kitab_book kitab_search kitab_edition)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts in the user's language, run once per locale: the context
 // menus of the boxes and of the page view, and the message box's button,
 // follow the desktop's locale, right to left under an Arabic one, whatever

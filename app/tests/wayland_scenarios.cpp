@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program from start to exit in a Wayland session: weston, headless,
 // with XWayland. Left to choose, the program runs through XWayland; asked
 // for Wayland, it runs natively, each window over its parent. Then weston in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows on a screen of the density ctest gives them (QT_SCALE_FACTOR,
 // unset: 1): each draws the edition's picture for that density pixel for
 // pixel, and keeps its hot-spots at their rectangles in window pixels, where

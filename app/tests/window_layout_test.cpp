@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each window stands as its layout table says: its size, its picture, and
 // every widget over its row's rectangle. The windows run on a module of the
 // test's own, with plain pictures of the tables' sizes.

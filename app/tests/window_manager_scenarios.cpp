@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program under a real window manager: a display of its own (Xvfb) with
 // openbox, the user's clicks and keys through xdotool, and what the window
 // manager was told and did read back from the X server: stacking, focus,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's print hot-spot against a real print system: a cupsd of the
 // test's own whose one queue, the default, is a printer that takes PDF and
 // writes what it gets into a file, and that accepts or refuses jobs.

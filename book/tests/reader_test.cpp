@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader window as a user drives it: the chapter list, the show steps,
 // find next, copy, print and typing Arabic into the search box.
 

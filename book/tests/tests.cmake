@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 kitab_test(book_reader_test QTEST EDITION SOURCES tests/reader_test.cpp
   LIBS kitab_shell kitab_book kitab_search kitab_edition Qt6::PrintSupport)
 

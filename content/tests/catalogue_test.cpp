@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "content/Catalogue.h"
 #include "platform/base/Failure.h"
 #include "platform/base/Text.h"

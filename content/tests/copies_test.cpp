@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two running copies of the program side by side, as real processes: each
 // loads its own chapter at the same moment as the other, round after round.
 #include "platform/base/tests/TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One running copy of the program, as far as its temporary files go: for
 // each line read from standard input it loads chapter N the way the reader
 // does (folder, extraction, read-back through the folder, deletion) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edition built into the program: every chapter inflates to its known
 // size and to exactly the bytes the builder inflated, every page copies
 // unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "content/Extraction.h"
 #include "content/TemporaryFolder.h"
 #include "platform/base/Failure.h"

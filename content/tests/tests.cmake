@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 kitab_test(content_test GTEST
   SOURCES tests/catalogue_test.cpp tests/extraction_test.cpp
   LIBS kitab_content)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page viewer as a user reaches it: the main menu's three page
 // hot-spots, the page in its file while the viewer runs, the ways back, and
 // what happens when the page cannot be put into its file or read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/base/InflateReader.h"
 
 #include "platform/base/Failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/base/Jpeg.h"
 
 #include "platform/base/Failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/base/Resources.h"
 
 #include "platform/base/Failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // UTF-8 and UTF-16 text, one into the other. Qt code converts with QString's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/base/ZlibStream.h"
 
 #include "platform/base/Failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard/Arabic101.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard/KeyFilter.h"
 
 #include "platform/keyboard/Arabic101.h"

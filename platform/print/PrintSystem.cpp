@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/print/PrintSystem.h"
 
 #include <QPrinter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/print/Printing.h"
 
 #include "platform/base/Failure.h"

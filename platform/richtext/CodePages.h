@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One-byte code pages, decoded by table: the Windows ones (874,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/richtext/DocumentBuilder.h"
 
 #include "platform/richtext/FontMap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/richtext/FontMap.h"
 
 #include "FontFaces.h" // written from fonts.txt

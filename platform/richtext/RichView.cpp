@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/richtext/RichView.h"
 
 #include "platform/base/Failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/richtext/RtfReader.h"
 
 #include "platform/base/Text.h"

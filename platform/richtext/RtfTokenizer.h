@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The lexical layer of RTF: braces, control words with their parameters,

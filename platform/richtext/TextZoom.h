@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The text size a reader picks for a view, for the run: Ctrl+wheel,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 add_library(kitab_richtext STATIC
     RtfReader.cpp
     RtfTokenizer.cpp

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # kitab_font_faces: the faces by role, "FontFaces.h", written from the one
 # list of fonts, fonts.txt; the font table, the controls and the picture
 # builder use it.

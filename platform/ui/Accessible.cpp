@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/Accessible.h"
 
 #include "platform/ui/Application.h"

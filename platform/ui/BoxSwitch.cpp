@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/BoxSwitch.h"
 
 #include "platform/ui/Application.h"

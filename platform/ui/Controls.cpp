@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/Controls.h"
 
 #include "platform/ui/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/Form.h"
 
 #include "platform/base/Failure.h"

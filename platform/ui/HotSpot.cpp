@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/HotSpot.h"
 
 #include "platform/ui/Accessible.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/Timer.h"
 
 #include "platform/ui/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/web/HtmlView.h"
 
 #include "platform/richtext/FileBytes.h"

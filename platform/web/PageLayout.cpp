@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/web/PageLayout.h"
 
 #include "platform/richtext/FontMap.h"

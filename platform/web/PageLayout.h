@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What Qt's HTML import leaves for a browser's reading of a page to be

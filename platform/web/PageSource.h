@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A page file's bytes, made ready for Qt's HTML parser.

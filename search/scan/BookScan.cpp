@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "search/scan/BookScan.h"
 
 #include "content/Catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Searching with the Arabic marks ignored, on the edition the program
 // carries: the one switch of both boxes (context menu, key, what the box
 // shows and tells a screen reader), a run with it on, a folded hit opened

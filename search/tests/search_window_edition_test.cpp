@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search window on the edition the program carries, as a reader uses
 // it: a word searched in the whole book, its hits opened one after another
 // in the reader, each selected and in sight, at every text size, and the

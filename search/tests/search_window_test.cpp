@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search window on a small book made in the test, driven as a user
 // drives it: the query typed, the run started by the button or by Enter,
 // the results list and the table behind it, and a hit opened in the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The window on a small book of the test's own, its windows on plain
 # pictures.
 kitab_test(search_window_test QTEST SOURCES tests/search_window_test.cpp

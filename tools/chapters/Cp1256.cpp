@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/chapters/Cp1256.h"
 
 #include "platform/base/Failure.h"

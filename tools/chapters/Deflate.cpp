@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/chapters/Deflate.h"
 
 #include "platform/base/Failure.h"

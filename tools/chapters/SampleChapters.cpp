@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/chapters/SampleChapters.h"
 
 #include "tools/chapters/Prng.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/chapters/Sources.h"
 
 #include "platform/base/Failure.h"

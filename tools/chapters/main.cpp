@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kitab-chapters: builds the edition's chapters and pages.
 //   kitab-chapters --resources DIR [--book DIR] --out DIR
 #include "platform/base/Failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/pictures/Canvas.h"
 
 #include "tools/pictures/Palette.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/pictures/Edition.h"
 
 #include "layouts/Edition.h"

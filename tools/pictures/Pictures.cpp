@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/pictures/Pictures.h"
 
 #include "layouts/Edition.h"

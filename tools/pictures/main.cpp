@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kitab-pictures: paints the windows' background pictures and the icon into
 // the edition folder, or takes a publisher's own pictures where they exist.
 //

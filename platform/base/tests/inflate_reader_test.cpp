@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/base/Failure.h"
 #include "platform/base/InflateReader.h"
 #include "platform/base/tests/TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/base/Failure.h"
 #include "platform/base/Jpeg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The matcher's hits, exact and with the marks folded: which spans of the
 // original text a query covers, walked as the finds walk them (each next
 // one after the last).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 to UTF-16 and back: every length of sequence, the pairs beyond the
 // basic plane, and what becomes U+FFFD; the strict decoding under both.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keyboard/KeyboardLayout.h"
 
 #include <QInputMethodEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A print system of the test's own: a cupsd whose configuration, spool, logs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing: through Qt's printer into PDF files, read back with pdftotext.
 
 #include "platform/base/Failure.h"

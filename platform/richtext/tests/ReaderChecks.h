@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Helpers shared by the reader's tests: UTF-8 <-> UTF-16 for readable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every upper byte of the one-byte code pages the reader decodes, through
 // the reader, against glibc's iconv as an independent reference.
 

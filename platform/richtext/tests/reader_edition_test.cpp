@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chapters of the built edition, as the reader and the search run
 // read them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formats of the model: paragraphs, character runs, interning, and the
 // footnotes with their marks and notes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RTF written by another word processor: an Arabic document with notes,
 // made at test time as OpenDocument and exported by LibreOffice.
 

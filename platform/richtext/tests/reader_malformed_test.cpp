@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad input: the reader never crashes, hangs or grows without bound, and
 // still gives what can be read.
 

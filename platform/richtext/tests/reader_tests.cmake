@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Tests of the RTF reader (GoogleTest, no Qt).
 kitab_test(reader_text_test GTEST SOURCES tests/reader_text_test.cpp LIBS kitab_richtext)
 kitab_test(reader_codepage_test GTEST SOURCES tests/reader_codepage_test.cpp LIBS kitab_richtext)

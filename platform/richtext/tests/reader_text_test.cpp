@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain text of the reader: characters, code pages, Unicode escapes and
 // their fallbacks, skipped destinations, breaks, and input that is not RTF.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tokenizer's control words and escapes at every distance from the end
 // of the input, where a name, a number or an escape may be cut short and
 // no read may pass the end.

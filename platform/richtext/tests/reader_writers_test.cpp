@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RTF as other word processors and mail programs write it: the faults
 // their files showed, each as the smallest piece that shows it, with the
 // text it must give.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every chapter of the built edition, read and shown: the display must give
 // the model's plain text position for position, or hits found by the search
 // run would select the wrong characters in the reader.

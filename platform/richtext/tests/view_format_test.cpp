@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the view shows a document: alignment, fonts, Arabic shaping, run
 // formats, and the plain text the display gives back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's text, find, selection, loading and clipboard: what the reader
 // and the search run rely on.
 

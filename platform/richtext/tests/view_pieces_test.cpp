@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A shown view paints the first screen of a long chapter before it has
 // read and built the rest; everything the windows ask of it meanwhile sees
 // the whole chapter, and the finished document is the one a single pass

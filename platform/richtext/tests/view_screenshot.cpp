@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves what a reader sees of a short document in the view, as a PNG, to
 // look at by eye: a tool beside the view's tests, not one of them.
 //   view_screenshot file.png

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Tests of the view (Qt Test).
 kitab_test(view_model_test QTEST SOURCES tests/view_model_test.cpp LIBS kitab_richview kitab_textdocument kitab_fontmap)
 kitab_test(view_format_test QTEST SOURCES tests/view_format_test.cpp LIBS kitab_richview kitab_textdocument kitab_fontmap)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hot-spots, key preview and the controls the windows are built from.
 
 #include "UiTestMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exit codes of a program on the window layer, run as a child process.
 
 #include <QDir>

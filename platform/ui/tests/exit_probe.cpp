@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program on the window layer, run by the exit-code tests. It
 // reports what happens on standard output, one word a line.
 

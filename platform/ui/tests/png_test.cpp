@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon's PNGs read by libpng give the pixels Qt's own reader gives, and
 // nothing for bytes that are not a whole PNG.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which window stands over which, without a window system: windows here are
 // a flag for shown and one for taking input.
 

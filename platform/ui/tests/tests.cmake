@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 kitab_test(ui_windows_test QTEST SOURCES tests/windows_test.cpp LIBS kitab_ui kitab_base)
 kitab_test(ui_controls_test QTEST SOURCES tests/controls_test.cpp LIBS kitab_ui)
 kitab_test(ui_texts_test GTEST SOURCES tests/texts_test.cpp LIBS kitab_ui)

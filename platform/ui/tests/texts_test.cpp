@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small text and colour rules of the window layer.
 
 #include "platform/ui/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of windows, modal runs, closing, termination, timers and
 // minimising that the program's windows are written against.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three pages of the built edition in the view: the Arabic the reader
 // sees must be the page's bytes as windows-1256 decodes them, right to left
 // where the page says so, its tables as the page builds them.

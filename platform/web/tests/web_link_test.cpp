@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which links a page may follow, and how: only mail and web addresses leave
 // the view, only a place in the page itself moves it.
 

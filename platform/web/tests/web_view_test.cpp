@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTML view on small pages built in the test, each showing one way a
 // word processor's page or a page's link could go wrong.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan over the edition the program carries: the known counts of
 // several words, and every hit, found in the never-shown view, selecting
 // exactly the query in a shown view of the reader's kind loaded with the

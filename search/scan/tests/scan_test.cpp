@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan of a small book made in the test: which hits, in which order,
 // what happens to the folder and the file, and how a failing chapter ends
 // the scan with the earlier hits kept.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 kitab_test(search_scan_test QTEST SOURCES tests/scan_test.cpp LIBS kitab_searchscan)
 
 # On the edition that the program carries.

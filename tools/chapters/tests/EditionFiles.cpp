@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/chapters/tests/EditionFiles.h"
 
 #include "platform/base/ZlibStream.h"

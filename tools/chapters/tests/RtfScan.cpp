@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/chapters/tests/RtfScan.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A small RTF scanner for the edition's tests: enough to see what a reader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A publisher's own book: the builder run as the build runs it, on
 // folders made here.
 #include "platform/base/tests/TestSupport.h"

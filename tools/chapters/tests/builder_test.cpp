@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The builder's parts where an off-by-one would go unseen in the sample
 // edition: the code page table and the fitting of documents to their sizes.
 #include "platform/base/Failure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built chapters: how they are stored, and the forms the reader and
 // the search depend on.
 #include "tools/chapters/EditionFacts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built information pages.
 #include "tools/chapters/tests/EditionFiles.h"
 #include "tools/chapters/tests/RtfScan.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Tests of the edition builder and of the edition it built.
 set(edition_test_definitions
     KITAB_EDITION_DIR="${KITAB_EDITION_DIR}"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the painted pictures in the edition folder against the layout the
 // windows use: every hot-spot must sit on a painted button of its own size,
 // in the window's own pixels and in the picture at twice its size, where

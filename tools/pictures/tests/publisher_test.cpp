@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built tool on a publisher's folder: its own pictures are taken
 // byte for byte when they fit, and a wrong one stops the build, named.
 

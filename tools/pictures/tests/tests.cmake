@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The tests read the pictures the build painted into the edition folder and
 # run the built tool on a publisher's folders.
 kitab_test(kitab_pictures_tests GTEST

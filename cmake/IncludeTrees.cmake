@@ -256,10 +256,16 @@ set(kitab_include_probes
 function(kitab_include_checks)
   set(table "${CMAKE_BINARY_DIR}/layers.tsv")
   kitab_write_layer_table("${table}")
+  set(python /usr/bin/python3)
+  set(check "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/include_graph.py")
   add_test(NAME include_graph_test
-    COMMAND /usr/bin/python3 "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/include_graph.py"
-            "${CMAKE_BINARY_DIR}" "${PROJECT_SOURCE_DIR}" "${table}")
-  set_tests_properties(include_graph_test PROPERTIES TIMEOUT 120)
+    COMMAND ${python} "${check}" "${CMAKE_BINARY_DIR}" "${PROJECT_SOURCE_DIR}" "${table}")
+  # The check itself, on a tree that breaks each of its rules.
+  add_test(NAME include_graph_fixture_test
+    COMMAND ${CMAKE_COMMAND} "-DPYTHON=${python}" "-DCHECK=${check}" "-DCXX=${CMAKE_CXX_COMPILER}"
+            "-DDIR=${CMAKE_BINARY_DIR}/include-graph-fixture"
+            -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/IncludeGraphFixture.cmake")
+  set_tests_properties(include_graph_test include_graph_fixture_test PROPERTIES TIMEOUT 120)
 
   set(cases "")
   set(i 0)

@@ -14,7 +14,7 @@ add_dependencies(app_window_manager_test kitab)
 # The windows' pictures on screens of one and of two device pixels a window
 # pixel: the same test at each density.
 kitab_test(window_density_test QTEST EDITION SOURCES tests/window_density_test.cpp
-  LIBS kitab_shell kitab_layouts kitab_layout_widgets kitab_edition)
+  LIBS kitab_shell kitab_book kitab_search kitab_html kitab_layouts kitab_layout_widgets kitab_edition)
 get_test_property(window_density_test ENVIRONMENT density_environment)
 add_test(NAME window_density_test_at_2 COMMAND window_density_test)
 set_tests_properties(window_density_test_at_2 PROPERTIES

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
@@ -115,21 +116,32 @@ private slots:
 void RichViewPiecesTest::firstPaintComesBeforeTheRest_data()
 {
     QTest::addColumn<int>("chapter");
-    QTest::newRow("largest chapter") << 2;
-    QTest::newRow("a chapter with notes") << 8;
+    QTest::addColumn<bool>("deleted"); // the file, right after the load
+    QTest::newRow("largest chapter") << 2 << false;
+    QTest::newRow("a chapter with notes") << 8 << false;
+    QTest::newRow("largest chapter, its file deleted") << 2 << true;
 }
 
 void RichViewPiecesTest::firstPaintComesBeforeTheRest()
 {
     QFETCH(int, chapter);
-    const std::string path = chapterPath(chapter);
+    QFETCH(bool, deleted);
+    std::string path = chapterPath(chapter);
     QVERIFY2(QFileInfo::exists(QString::fromStdString(path)), path.c_str());
     const RichDocument model = readRtfFile(path);
+    QTemporaryDir dir;
+    if (deleted) {
+        const QString copy = dir.filePath(QStringLiteral("5.rtf"));
+        QVERIFY(QFile::copy(QString::fromStdString(path), copy));
+        path = copy.toStdString();
+    }
 
     RichView view;
     QVERIFY(showAsTheReaderDoes(view));
     FirstPaint paint(view);
     view.loadFromFile(path);
+    if (deleted)
+        QVERIFY(QFile::remove(QString::fromStdString(path)));
     QVERIFY(!view.isComplete());
     QVERIFY(view.document()->characterCount() < int(model.text.size()) / 2);
     QTRY_VERIFY(paint.painted);

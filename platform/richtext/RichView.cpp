@@ -210,6 +210,9 @@ bool RichView::loadInPieces(FileReader& file, std::string& bytes)
         if (last.start + last.length < headCharacters)
             continue;
         replaceContent(RichDocument{});
+        // The bar the first screen brings would lay that screen out once
+        // more at the narrower width; the chapter needs it anyway.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         model_ = std::move(first);
         // The first screen and a little more, at whatever size the text is
         // shown.
@@ -244,10 +247,8 @@ void RichView::continueLoad()
     while (!pieces_->rest->done() && step.elapsed() < stepMilliseconds)
         pieces_->rest->build(sliceCharacters);
     applying_ = false;
-    if (pieces_->rest->done()) {
-        pieces_.reset();
-        pieceTimer_.stop();
-    }
+    if (pieces_->rest->done())
+        endPieceLoad();
     applySelection();
 }
 
@@ -263,8 +264,7 @@ void RichView::completeModel()
     }
     RichDocument whole = readRtf(pieces_->bytes);
     if (!sameHead(model_, whole, pieces_->paragraphs)) {
-        pieces_.reset();
-        pieceTimer_.stop();
+        endPieceLoad();
         model_ = std::move(whole);
         replaceDocument(buildTextDocument(model_, this));
         applySelection();
@@ -283,9 +283,17 @@ void RichView::completeDocument()
     applying_ = true;
     pieces_->rest->build(std::numeric_limits<std::int32_t>::max());
     applying_ = false;
+    endPieceLoad();
+    applySelection();
+}
+
+void RichView::endPieceLoad()
+{
+    if (!pieces_)
+        return;
     pieces_.reset();
     pieceTimer_.stop();
-    applySelection();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 bool RichView::isComplete() const
@@ -327,8 +335,7 @@ void RichView::setContent(RichDocument document)
 
 void RichView::replaceContent(RichDocument document)
 {
-    pieces_.reset();
-    pieceTimer_.stop();
+    endPieceLoad();
     model_ = std::move(document);
     unreadBytes_.reset();
     selStart_ = 0;

@@ -100,6 +100,7 @@ private:
     void loadFile(FileReader file);
     bool loadInPieces(FileReader& file, std::string& bytes);
     void continueLoad();
+    void endPieceLoad();
     void completeModel();
     void completeDocument();
     int builtLength() const;

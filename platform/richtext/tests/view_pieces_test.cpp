@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -111,6 +112,7 @@ private slots:
     void operationsDuringTheLoadSeeTheWholeChapter();
     void printDuringTheLoadPrintsTheWholeChapter();
     void nextLoadDuringTheLoadReplacesIt();
+    void shortDocumentAfterALongOneHasNoScrollBar();
 };
 
 void RichViewPiecesTest::firstPaintComesBeforeTheRest_data()
@@ -242,6 +244,23 @@ void RichViewPiecesTest::nextLoadDuringTheLoadReplacesIt()
     QVERIFY(view.text() == model.text);
     QTest::qWait(100); // nothing of the first load is left to arrive
     QVERIFY(view.document()->toPlainText() == QString::fromStdU16String(model.text));
+}
+
+void RichViewPiecesTest::shortDocumentAfterALongOneHasNoScrollBar()
+{
+    RichDocument line;
+    line.text = u"\u0643\u062a\u0627\u0628";
+    for (const bool waited : {false, true}) {
+        RichView view;
+        QVERIFY(showAsTheReaderDoes(view));
+        view.loadFromFile(chapterPath(2));
+        if (waited)
+            QTRY_VERIFY(view.isComplete());
+        QVERIFY(view.verticalScrollBar()->isVisible());
+        view.setContent(line);
+        QTest::qWait(10);
+        QVERIFY2(!view.verticalScrollBar()->isVisible(), waited ? "after the load" : "during the load");
+    }
 }
 
 QTEST_MAIN(RichViewPiecesTest)

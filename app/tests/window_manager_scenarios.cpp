@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
@@ -32,6 +33,9 @@ const QSize menuSize(640, 480);
 const QSize readerSize(800, 600);
 const QSize searchSize(640, 251);
 
+// What the scenarios that minimise say under a manager that never does.
+constexpr char neverMinimises[] = "this manager never minimises a window: nothing to restore";
+
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -45,14 +49,21 @@ struct WindowManager {
     QStringList arguments;
     bool keepsModalStateOfMappedWindows = true;
     bool letsWindowsStandOffTheLeftEdge = true;
+    bool minimises = true;
+    // A configuration file the manager is given with -c, where it needs one.
+    const char* configuration = nullptr;
 };
+
+// i3 as a user has it without a configuration of their own, less the
+// bar and the programs it starts: windows of a fixed size float.
+constexpr char i3Configuration[] = "# i3 config file (v4)\nfont pango:monospace 8\n";
 
 const WindowManager windowManagers[] = {
     {"openbox", {"--sm-disable"}},
     {"kwin_x11", {}, false, false},
     {"mutter", {"--x11", "--sm-disable"}, false},
     {"xfwm4", {"--compositor=off", "--sm-client-disable"}},
-    {"i3", {}},
+    {"i3", {}, true, true, false, i3Configuration},
 };
 
 const WindowManager* chosenWindowManager()
@@ -291,8 +302,35 @@ private:
             c.frameRight = int(frame[1]);
             c.frameTop = int(frame[2]);
             c.frameBottom = int(frame[3]);
+        } else if (const auto outer = frameWindow(id); outer && geometry) {
+            // A manager that publishes no frame (i3): its window round ours.
+            c.frameKnown = true;
+            c.frameLeft = c.geometry.x() - outer->x();
+            c.frameTop = c.geometry.y() - outer->y();
+            c.frameRight = outer->right() - c.geometry.right();
+            c.frameBottom = outer->bottom() - c.geometry.bottom();
         }
         return c;
+    }
+
+    // The client's ancestor just below the root, when it has been reparented.
+    std::optional<QRect> frameWindow(xcb_window_t id)
+    {
+        xcb_window_t frame = id;
+        for (;;) {
+            const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, frame), nullptr),
+                                                     &std::free);
+            if (!tree)
+                return std::nullopt;
+            if (tree->parent == root_)
+                break;
+            frame = tree->parent;
+        }
+        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, frame), nullptr),
+                                                       &std::free);
+        if (frame == id || !geometry)
+            return std::nullopt;
+        return QRect(geometry->x, geometry->y, geometry->width, geometry->height);
     }
 
     xcb_connection_t* c_;
@@ -519,7 +557,13 @@ private slots:
         managerProcess_.process().setProcessEnvironment(managerEnvironment);
         managerProcess_.process().setProcessChannelMode(QProcess::MergedChannels);
         managerProcess_.process().setStandardOutputFile(QProcess::nullDevice());
-        managerProcess_.process().start(tool(manager_->name), manager_->arguments);
+        QStringList arguments = manager_->arguments;
+        if (manager_->configuration) {
+            QFile file(home_.filePath(QStringLiteral("window-manager.conf")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(manager_->configuration) > 0);
+            arguments << "-c" << file.fileName();
+        }
+        managerProcess_.process().start(tool(manager_->name), arguments);
         QVERIFY2(waitFor([this] { return x_->hasWindowManager(); }, 60000),
                  qPrintable(QStringLiteral("%1 did not take the display").arg(manager_->name)));
     }
@@ -538,6 +582,13 @@ private slots:
         startProgram();
         Screen s = openReader();
         QVERIFY2(readerInFront(s).isEmpty(), qPrintable(readerInFront(s) + "; " + s.describe()));
+        // Each at its first showing where it asked to be, in the middle,
+        // whatever offset the manager puts its frame at.
+        for (const QSize size : {titleSize, menuSize, readerSize}) {
+            const QRect at = s.sized(size)->geometry;
+            QVERIFY2(at.topLeft() == QPoint((screenWidth - size.width()) / 2, (screenHeight - size.height()) / 2),
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(s.name(s.idOf(size))).arg(at.x()).arg(at.y())));
+        }
 
         // Alt+Tab finds the reader alone to go to.
         xdotool({"key", "alt+Tab"});
@@ -562,6 +613,8 @@ private slots:
     void restoringBringsBackTheStackAndTheFocus()
     {
         QFETCH(QSize, through);
+        if (!manager_->minimises)
+            QSKIP(neverMinimises);
         startProgram();
         Screen s = openReader();
         QVERIFY(s.sized(readerSize));
@@ -630,6 +683,8 @@ private slots:
     // first time.
     void restoredWindowComesBackNormalAtItsPlace()
     {
+        if (!manager_->minimises)
+            QSKIP(neverMinimises);
         startProgram();
         Screen s = openReader();
         QVERIFY2(s.sized(readerSize), qPrintable(s.describe()));
@@ -712,14 +767,17 @@ private slots:
         QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
 
         const xcb_window_t viewer = s.idOf(readerSize);
-        clickAt(viewer, QPoint(743, 18)); // the minimise icon
-        s = awaitScreen([](const Screen& s) { return s.clients.size() == 3 && s.shown().empty(); }, "all minimised");
-        QVERIFY2(s.clients.size() == 3, qPrintable(s.describe()));
-        QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
-        xdotool({"windowactivate", QString::number(s.idOf(titleSize))}); // the taskbar entry
-        s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "all restored");
-        QVERIFY2(readerInFront(s).isEmpty(), qPrintable("restored: " + readerInFront(s) + "; " + s.describe()));
-        QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
+        if (manager_->minimises) {
+            clickAt(viewer, QPoint(743, 18)); // the minimise icon
+            s = awaitScreen([](const Screen& s) { return s.clients.size() == 3 && s.shown().empty(); },
+                            "all minimised");
+            QVERIFY2(s.clients.size() == 3, qPrintable(s.describe()));
+            QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
+            xdotool({"windowactivate", QString::number(s.idOf(titleSize))}); // the taskbar entry
+            s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "all restored");
+            QVERIFY2(readerInFront(s).isEmpty(), qPrintable("restored: " + readerInFront(s) + "; " + s.describe()));
+            QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
+        }
 
         clickAt(viewer, closedAt);
         s = awaitScreen([](const Screen& s) { return !shownSized(s, readerSize); }, "the viewer closed");

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -162,6 +163,7 @@ void Form::showAtItsPlace()
     Application* app = Application::instance();
     prepareToShow(*this, app ? asForm(app->stacking().below(*this)) : nullptr);
     QWidget::show();
+    placeToCheck_ = true;
 }
 
 // Gone from the screen without the rearranging a hide does: shown again
@@ -346,6 +348,9 @@ void Form::close()
 
 void Form::paintEvent(QPaintEvent*)
 {
+    // Drawn once the manager has taken the window on and placed it.
+    if (std::exchange(placeToCheck_, false))
+        keepAskedPlace(*this, placedAt_);
     Picture* picture = fittingPicture();
     if (!picture)
         return;

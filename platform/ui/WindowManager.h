@@ -37,8 +37,13 @@ void prepareToShow(QWidget& window, const QWidget* over);
 // no such request.
 bool placeFrame(QWidget& window, QPoint frameTopLeft);
 
-// The frame a shown window has now; none where there is none or it cannot
-// be asked.
+// Once a shown window is managed: where the manager never publishes frames
+// and has not put the client at the place asked (a frameless window's
+// top-left), asks for that place once more.
+void keepAskedPlace(QWidget& window, QPoint asked);
+
+// The frame a shown window has now, as the manager publishes it or else as
+// its windows show it; none where there is none or it cannot be asked.
 QMargins currentFrame(QWidget& window);
 
 // Gives the window the keyboard focus through the server where no window

@@ -52,11 +52,19 @@ struct WindowManager {
     bool minimises = true;
     // A configuration file the manager is given with -c, where it needs one.
     const char* configuration = nullptr;
+    const char* program = nullptr;   // where not the name
+    bool publishesFocusTaken = true; // as the active window, when a window takes the focus itself
+
+    const char* executable() const { return program ? program : name; }
 };
 
 // i3 as a user has it without a configuration of their own, less the
 // bar and the programs it starts: windows of a fixed size float.
-constexpr char i3Configuration[] = "# i3 config file (v4)\nfont pango:monospace 8\n";
+#define I3_CONFIGURATION "# i3 config file (v4)\nfont pango:monospace 8\n"
+constexpr char i3Configuration[] = I3_CONFIGURATION;
+// The same, with the requests to activate a window ignored, as a user may
+// set it against windows taking the focus.
+constexpr char i3IgnoringActivation[] = I3_CONFIGURATION "focus_on_window_activation none\n";
 
 const WindowManager windowManagers[] = {
     {"openbox", {"--sm-disable"}},
@@ -64,6 +72,7 @@ const WindowManager windowManagers[] = {
     {"mutter", {"--x11", "--sm-disable"}, false},
     {"xfwm4", {"--compositor=off", "--sm-client-disable"}},
     {"i3", {}, true, true, false, i3Configuration},
+    {"i3-ignoring-activation", {}, true, true, false, i3IgnoringActivation, "i3", false},
 };
 
 const WindowManager* chosenWindowManager()
@@ -228,6 +237,14 @@ public:
         const auto active = values(root_, "_NET_ACTIVE_WINDOW");
         now.active = active.empty() ? 0 : active.front();
         return now;
+    }
+
+    // The window the server gives the keys to; none for no window.
+    xcb_window_t keyboardFocus()
+    {
+        const Reply<xcb_get_input_focus_reply_t> now(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr),
+                                                     &std::free);
+        return now && now->focus != root_ && now->focus != XCB_INPUT_FOCUS_POINTER_ROOT ? now->focus : 0;
     }
 
     // What a taskbar's close button sends.
@@ -496,7 +513,9 @@ class WindowManagerScenarios : public QObject {
         const auto shown = s.shown();
         if (shown.size() != 3 || shown[0] != title || shown[1] != menu || shown[2] != reader)
             wrong << "not stacked title < menu < reader";
-        if (s.active != reader->id)
+        // i3 ignoring activation does not publish the focus a window took.
+        const xcb_window_t focus = manager_->publishesFocusTaken ? s.active : x_->keyboardFocus();
+        if (focus != reader->id)
             wrong << "the reader has not the focus";
         if (reader->transientFor != menu->id || menu->transientFor != title->id)
             wrong << "not each over the one below";
@@ -532,7 +551,7 @@ private slots:
     {
         manager_ = chosenWindowManager();
         QVERIFY2(manager_, "KITAB_WINDOW_MANAGER names no window manager of the scenarios");
-        for (const char* needed : {"Xvfb", manager_->name, "xdotool"}) {
+        for (const char* needed : {"Xvfb", manager_->executable(), "xdotool"}) {
             if (tool(needed).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("%1 is missing; scripts/setup-debian.sh installs it").arg(needed)));
         }
@@ -563,7 +582,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(manager_->configuration) > 0);
             arguments << "-c" << file.fileName();
         }
-        managerProcess_.process().start(tool(manager_->name), arguments);
+        managerProcess_.process().start(tool(manager_->executable()), arguments);
         QVERIFY2(waitFor([this] { return x_->hasWindowManager(); }, 60000),
                  qPrintable(QStringLiteral("%1 did not take the display").arg(manager_->name)));
     }
@@ -835,6 +854,23 @@ private slots:
         xdotool({"key", "Return"});
         s = settled();
         QVERIFY2(s.active == s.idOf(searchSize) && s.shown().size() == 3, qPrintable(s.describe()));
+    }
+
+    // A click on the menu, which the modal search window has disabled: the
+    // manager gives the menu the keys, and they go back to the search
+    // window, asked for or, where the manager ignores that, taken. (A
+    // manager may not tell of a focus it did not give: the server is asked.)
+    void clickOnTheDisabledMenuLeavesTheKeysWithTheSearchWindow()
+    {
+        startProgram();
+        Screen s = openFromMenu(QPoint(560, 160), searchSize, "the search window in front");
+        QVERIFY2(s.sized(searchSize), qPrintable(s.describe()));
+        const xcb_window_t search = s.idOf(searchSize);
+        clickAt(s.idOf(menuSize), QPoint(100, 40)); // above the search window, no hot-spot
+        settled();
+        const bool keysBack = waitFor([&] { return x_->keyboardFocus() == search; }, 3000);
+        QVERIFY2(keysBack,
+                 qPrintable(QStringLiteral("the keys go to %1; ").arg(s.name(x_->keyboardFocus())) + s.describe()));
     }
 
     void noResultsMessageIsCentredOverTheSearchWindow()

@@ -188,15 +188,15 @@ void Form::bringToFront()
     activate();
 }
 
-// Where the manager lets the request go unanswered (weston's X manager),
-// the focus would be nowhere until a click: the window then takes it.
+// Where the manager lets the request go unanswered (weston's X manager,
+// i3 told to ignore activation), the focus would stay nowhere, or in a
+// window a modal run has disabled, until a click: the window then takes it.
 void Form::activate()
 {
     activateWindow();
     QTimer::singleShot(250, this, [this] {
         const Application* app = Application::instance();
-        if (!QGuiApplication::focusWindow() && isVisible() && isEnabled() && !isMinimized() && app
-            && app->frontWindow() == this)
+        if (isVisible() && isEnabled() && !isMinimized() && app && app->frontWindow() == this)
             takeInputFocus(*this);
     });
 }

@@ -123,15 +123,17 @@ public:
         return treeFrame(window).value_or(QMargins());
     }
 
-    // Only where no window has the focus: one another program has keeps it.
-    void focusWhereNone(xcb_window_t window)
+    // The window the server gives the keys to; none for no window.
+    xcb_window_t inputFocus()
     {
         const Reply<xcb_get_input_focus_reply_t> now(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr),
                                                      &std::free);
-        if (!now || (now->focus != XCB_NONE && now->focus != XCB_INPUT_FOCUS_POINTER_ROOT && now->focus != root_))
-            return;
-        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        if (!now || now->focus == XCB_INPUT_FOCUS_POINTER_ROOT || now->focus == root_)
+            return XCB_NONE;
+        return now->focus;
     }
+
+    void focus(xcb_window_t window) { xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME); }
 
 private:
     xcb_atom_t atom(const char* name)
@@ -353,7 +355,13 @@ void takeInputFocus(QWidget& window)
     X11* server = x11();
     if (!server || !window.isVisible())
         return;
-    server->focusWhereNone(static_cast<xcb_window_t>(window.winId()));
+    // Qt may count the window active while the server gives the keys to
+    // another: the server is asked.
+    const xcb_window_t now = server->inputFocus();
+    const QWidget* holder = now == XCB_NONE ? nullptr : QWidget::find(now);
+    if (now != XCB_NONE && (!holder || holder->window()->isEnabled()))
+        return;
+    server->focus(static_cast<xcb_window_t>(window.winId()));
     server->flush();
 }
 

@@ -47,7 +47,8 @@ void keepAskedPlace(QWidget& window, QPoint asked);
 QMargins currentFrame(QWidget& window);
 
 // Gives the window the keyboard focus through the server where no window
-// has it, for a manager that ignores the request to activate it.
+// has it or a disabled one of the program's, for a manager that ignores the
+// request to activate it. A window of another program keeps it.
 void takeInputFocus(QWidget& window);
 
 // Whether the windows are shown natively on Wayland: there the compositor

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The program under a real window manager: a display of its own (Xvfb) with
-// openbox, the user's clicks and keys through xdotool, and what the window
-// manager was told and did read back from the X server: stacking, focus,
-// transient parents, modal and taskbar states, frames.
+// the manager KITAB_WINDOW_MANAGER names, the user's clicks and keys through
+// xdotool, and what the window manager was told and did read back from the
+// X server: stacking, focus, transient parents, modal and taskbar states,
+// frames.
 
 #include <QDeadlineTimer>
 #include <QDirIterator>

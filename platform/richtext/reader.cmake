@@ -6,7 +6,7 @@ add_library(kitab_richtext STATIC
     CodePages.cpp
     FileBytes.cpp
 )
-target_link_libraries(kitab_richtext PUBLIC kitab_base)
+target_link_libraries(kitab_richtext PRIVATE kitab_base)
 
 if(KITAB_TESTS)
   include(tests/reader_tests.cmake)

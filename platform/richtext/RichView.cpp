@@ -135,7 +135,8 @@ PrintToFile::~PrintToFile()
     printFile() = previous_;
 }
 
-RichView::RichView(QWidget* parent) : QTextEdit(parent), zoom_(new TextZoom(*this))
+RichView::RichView(QWidget* parent, ReadOptions options)
+    : QTextEdit(parent), zoom_(new TextZoom(*this)), readOptions_(options)
 {
     setLayoutDirection(Qt::RightToLeft);
     setReadOnly(true);
@@ -170,13 +171,13 @@ void RichView::loadBytes(std::string bytes)
 {
     if (isVisible()) {
         if (!loadInPieces(bytes))
-            replaceContent(readRtf(bytes));
+            replaceContent(readRtf(bytes, readOptions_));
         return;
     }
     // A hidden view reads only the text, all that the search run asks of
     // it; the formats wait in the bytes until it is shown, copies or prints.
     RichDocument textOnly;
-    textOnly.text = readRtfPlainText(bytes);
+    textOnly.text = readRtfPlainText(bytes, readOptions_);
     replaceContent(std::move(textOnly));
     unreadBytes_ = std::move(bytes);
 }
@@ -187,7 +188,7 @@ void RichView::loadBytes(std::string bytes)
 bool RichView::loadInPieces(std::string& bytes)
 {
     for (std::size_t head = headBytes; head * 2 <= bytes.size(); head *= 2) {
-        RichDocument first = readRtf(std::string_view(bytes).substr(0, head));
+        RichDocument first = readRtf(std::string_view(bytes).substr(0, head), readOptions_);
         // The last paragraph of the head may be cut short; so may the notes.
         const std::size_t body = std::min(lastBodyParagraph(first), first.paragraphs.size());
         const std::size_t paragraphs = body > 0 ? body - 1 : 0;
@@ -241,7 +242,7 @@ void RichView::completeModel()
 {
     if (!pieces_ || pieces_->rest)
         return;
-    RichDocument whole = readRtf(pieces_->bytes);
+    RichDocument whole = readRtf(pieces_->bytes, readOptions_);
     if (!sameHead(model_, whole, pieces_->paragraphs)) {
         pieces_.reset();
         pieceTimer_.stop();
@@ -291,7 +292,7 @@ void RichView::readWholeModel()
 {
     if (!unreadBytes_)
         return;
-    model_ = readRtf(*unreadBytes_); // the same text, with its formats
+    model_ = readRtf(*unreadBytes_, readOptions_); // the same text, with its formats
     unreadBytes_.reset();
 }
 

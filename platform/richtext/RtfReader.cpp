@@ -26,8 +26,7 @@ using Kind = RtfTokenizer::Kind;
 // the state of the deepest one kept.
 constexpr std::size_t kMaxDepth = 1000;
 
-constexpr int kFallbackCodePage = 1252;
-constexpr int kPlainTextCodePage = 1256;
+constexpr int kFallbackCodePage = ReadOptions{}.plainTextCodePage;
 
 // Every format holds its font's name, so a longer name is cut here: no
 // face has one, and memory stays in proportion to the input.
@@ -1483,12 +1482,12 @@ bool isRtf(std::string_view bytes)
     return bytes.substr(0, 5) == "{\\rtf";
 }
 
-// Bytes that are not RTF, as plain text: Windows-1256, each CR LF, CR or LF
-// a paragraph break.
-RichDocument plainTextDocument(std::string_view bytes, bool rich)
+// Bytes that are not RTF, as plain text: each CR LF, CR or LF a paragraph
+// break.
+RichDocument plainTextDocument(std::string_view bytes, int codePage, bool rich)
 {
     DecodeTables tables;
-    const DecodeTable& table = tables.forCodePage(kPlainTextCodePage);
+    const DecodeTable& table = tables.forCodePage(codePage);
     RichDocument doc;
     doc.text.reserve(bytes.size());
     std::int32_t paragraphStart = 0;
@@ -1516,10 +1515,10 @@ RichDocument plainTextDocument(std::string_view bytes, bool rich)
     return doc;
 }
 
-RichDocument read(std::string_view bytes, bool rich)
+RichDocument read(std::string_view bytes, const ReadOptions& options, bool rich)
 {
     if (!isRtf(bytes))
-        return plainTextDocument(bytes, rich);
+        return plainTextDocument(bytes, options.plainTextCodePage, rich);
     RtfParser parser(bytes, rich);
     parser.run();
     return parser.takeDocument();
@@ -1527,15 +1526,24 @@ RichDocument read(std::string_view bytes, bool rich)
 
 } // namespace
 
-RichDocument readRtf(std::string_view bytes) { return read(bytes, true); }
-
-std::u16string readRtfPlainText(std::string_view bytes) { return std::move(read(bytes, false).text); }
-
-RichDocument readRtfFile(const std::string& path) { return readRtf(readFileBytes(path)); }
-
-std::u16string readRtfPlainTextFile(const std::string& path)
+RichDocument readRtf(std::string_view bytes, const ReadOptions& options)
 {
-    return readRtfPlainText(readFileBytes(path));
+    return read(bytes, options, true);
+}
+
+std::u16string readRtfPlainText(std::string_view bytes, const ReadOptions& options)
+{
+    return std::move(read(bytes, options, false).text);
+}
+
+RichDocument readRtfFile(const std::string& path, const ReadOptions& options)
+{
+    return readRtf(readFileBytes(path), options);
+}
+
+std::u16string readRtfPlainTextFile(const std::string& path, const ReadOptions& options)
+{
+    return readRtfPlainText(readFileBytes(path), options);
 }
 
 } // namespace richtext

@@ -155,7 +155,8 @@ private:
     Footnotes footnotes_;
 };
 
-void RtfParser::run()
+// Out of its caller, so that the token loop has the registers to itself.
+[[gnu::noinline]] void RtfParser::run()
 {
     // The document is the first group; what follows its end is not read.
     Token t = tokens_.next();
@@ -452,27 +453,8 @@ inline bool RtfParser::fontWord(ControlWord word, std::int32_t value)
     }
 }
 
-// Every run header names its direction and fonts: most words of a document
-// are these, so they are known by their key before the table is asked.
-struct HeaderWord {
-    std::uint64_t key;
-    std::size_t length;
-    const ControlWordInfo* info;
-};
-
-consteval HeaderWord headerWordNamed(std::string_view name)
-{
-    return {RtfTokenizer::wordKey(name), name.size(), &controlWord(name)};
-}
-
-constexpr std::array<HeaderWord, 4> kRunHeaderWords = {headerWordNamed("rtlch"), headerWordNamed("af"),
-                                                       headerWordNamed("ltrch"), headerWordNamed("f")};
-
 [[gnu::always_inline]] inline const ControlWordInfo& RtfParser::lookUp(const Token& t) const
 {
-    for (const HeaderWord& w : kRunHeaderWords)
-        if (t.key == w.key && t.text.size() == w.length)
-            return *w.info;
     return lookUpControlWord(t.text, t.key);
 }
 

@@ -348,7 +348,7 @@ inline constexpr auto kEntries = [] {
 // of its own, so that a look-up reads one slot. A slot holds its word's
 // key, which names a word of fewer than 8 letters whole, so that most
 // look-ups compare no text.
-inline constexpr std::size_t kSlotBits = 11;
+inline constexpr std::size_t kSlotBits = 12;
 inline constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
 
 struct Slot {
@@ -367,25 +367,26 @@ struct Table {
 
     constexpr Table()
     {
+        std::array<std::uint64_t, std::size(kEntries)> keys{};
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = RtfTokenizer::wordKey(kEntries[i].name);
         // Each attempt marks the slots it takes with its own number.
         std::array<std::uint16_t, kSlots> taken{};
-        for (std::uint16_t attempt = 1; !placesEveryWord(taken, attempt); ++attempt) {
+        for (std::uint16_t attempt = 1; !placesEveryWord(keys, taken, attempt); ++attempt) {
             if (attempt == std::numeric_limits<std::uint16_t>::max())
                 throw "no multiplier places every control word: make kSlotBits larger";
             multiplier = (multiplier + 0x632BE59BD9B4E019ull) | 1;
         }
-        for (std::size_t i = 0; i < std::size(kEntries); ++i) {
-            const std::string_view name = kEntries[i].name;
-            const std::uint64_t key = RtfTokenizer::wordKey(name);
-            slots[slotOf(multiplier, key, name.size())] = {key, &kEntries[i]};
-        }
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            slots[slotOf(multiplier, keys[i], kEntries[i].name.size())] = {keys[i], &kEntries[i]};
     }
 
 private:
-    constexpr bool placesEveryWord(std::array<std::uint16_t, kSlots>& taken, std::uint16_t attempt) const
+    constexpr bool placesEveryWord(const std::array<std::uint64_t, std::size(kEntries)>& keys,
+                                   std::array<std::uint16_t, kSlots>& taken, std::uint16_t attempt) const
     {
-        for (const Entry& entry : kEntries) {
-            std::uint16_t& slot = taken[slotOf(multiplier, RtfTokenizer::wordKey(entry.name), entry.name.size())];
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::uint16_t& slot = taken[slotOf(multiplier, keys[i], kEntries[i].name.size())];
             if (slot == attempt)
                 return false;
             slot = attempt;

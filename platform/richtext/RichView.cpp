@@ -135,7 +135,8 @@ PrintToFile::~PrintToFile()
     printFile() = previous_;
 }
 
-RichView::RichView(QWidget* parent) : QTextEdit(parent), zoom_(new TextZoom(*this))
+RichView::RichView(QWidget* parent, ReadOptions options)
+    : QTextEdit(parent), zoom_(new TextZoom(*this)), readOptions_(options)
 {
     setLayoutDirection(Qt::RightToLeft);
     setReadOnly(true);
@@ -180,13 +181,13 @@ void RichView::loadFile(FileReader file)
 void RichView::loadBytes(std::string bytes)
 {
     if (isVisible()) {
-        replaceContent(readRtf(bytes));
+        replaceContent(readRtf(bytes, readOptions_));
         return;
     }
     // A hidden view reads only the text, all that the search run asks of
     // it; the formats wait in the bytes until it is shown, copies or prints.
     RichDocument textOnly;
-    textOnly.text = readRtfPlainText(bytes);
+    textOnly.text = readRtfPlainText(bytes, readOptions_);
     replaceContent(std::move(textOnly));
     unreadBytes_ = std::move(bytes);
 }
@@ -200,7 +201,7 @@ bool RichView::loadInPieces(FileReader& file, std::string& bytes)
         file.readHead(bytes, head);
         if (bytes.size() < head)
             return false; // the file shrank
-        RichDocument first = readRtf(bytes);
+        RichDocument first = readRtf(bytes, readOptions_);
         // The last paragraph of the head may be cut short; so may the notes.
         const std::size_t body = std::min(lastBodyParagraph(first), first.paragraphs.size());
         const std::size_t paragraphs = body > 0 ? body - 1 : 0;
@@ -262,7 +263,7 @@ void RichView::completeModel()
         pieces_->file->tryReadRest(pieces_->bytes);
         pieces_->file.reset();
     }
-    RichDocument whole = readRtf(pieces_->bytes);
+    RichDocument whole = readRtf(pieces_->bytes, readOptions_);
     if (!sameHead(model_, whole, pieces_->paragraphs)) {
         endPieceLoad();
         model_ = std::move(whole);
@@ -319,7 +320,7 @@ void RichView::readWholeModel()
 {
     if (!unreadBytes_)
         return;
-    model_ = readRtf(*unreadBytes_); // the same text, with its formats
+    model_ = readRtf(*unreadBytes_, readOptions_); // the same text, with its formats
     unreadBytes_.reset();
 }
 

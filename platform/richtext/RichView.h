@@ -7,6 +7,7 @@
 #include "platform/print/Printing.h"
 #include "platform/richtext/FileBytes.h"
 #include "platform/richtext/RichDocument.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QBasicTimer>
 #include <QString>
@@ -30,7 +31,8 @@ class TextZoom;
 class RichView : public QTextEdit {
     Q_OBJECT
 public:
-    explicit RichView(QWidget* parent = nullptr);
+    // Files are read with the options given here.
+    explicit RichView(QWidget* parent = nullptr, ReadOptions options = {});
     ~RichView() override;
 
     // Replaces the whole content with the RTF file at path (or its bytes as
@@ -116,6 +118,7 @@ private:
     void scrollToPosition(int position);
 
     TextZoom* zoom_;
+    const ReadOptions readOptions_;
     RichDocument model_;
     std::optional<std::string> unreadBytes_; // a hidden load's file, text read only
     bool built_ = false;

@@ -5,6 +5,7 @@ kitab_test(reader_codepage_test GTEST SOURCES tests/reader_codepage_test.cpp LIB
 kitab_test(reader_format_test GTEST SOURCES tests/reader_format_test.cpp LIBS kitab_richtext kitab_base)
 kitab_test(reader_malformed_test GTEST SOURCES tests/reader_malformed_test.cpp LIBS kitab_richtext kitab_base)
 kitab_test(reader_tokenizer_test GTEST SOURCES tests/reader_tokenizer_test.cpp LIBS kitab_richtext)
+kitab_test(reader_words_test GTEST SOURCES tests/reader_words_test.cpp LIBS kitab_richtext)
 kitab_test(reader_writers_test GTEST SOURCES tests/reader_writers_test.cpp LIBS kitab_richtext kitab_base)
 
 # RTF from another word processor, made at test time.

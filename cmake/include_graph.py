@@ -244,12 +244,13 @@ def main():
             broken.append(f"{a}: includes {b} of the {theirs} layer, which the {own} layer "
                           f"may not use: {layers.rule[own]}")
         elif own != theirs:
-            between[own, theirs] += 1
+            # A layer's tests are drawn apart: they may reach above it.
+            between[own + " tests" if "/tests/" in a else own, theirs] += 1
     for component in cycles(edges):
         broken.append("a cycle of includes: " + " -> ".join(cycle_path(component, edges)))
 
     with open(os.path.join(build, "include-graph.dot"), "w", encoding="utf-8") as dot:
-        dot.write("// The layers and the includes between their files, counted.\n")
+        dot.write("// The layers, their tests apart, and the includes between their files, counted.\n")
         dot.write("digraph layers {\n")
         for (own, theirs), count in sorted(between.items()):
             dot.write(f'  "{own}" -> "{theirs}" [label={count}];\n')

@@ -7,7 +7,7 @@
 
 #include "app/forms.h"
 #include "book/book.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "html/html.h"
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
@@ -118,9 +118,8 @@ int main(int argc, char** argv)
     // The book's language, as assistive technology hears it: the
     // translations must not follow it.
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::SaudiArabia));
-    content::TemporaryFolder folder;
     platform::Application app(argc, argv);
-    createForms(app, platform::programModule(), folder);
+    createForms(app, platform::programModule(), testsupport::programFolder());
     UsersLanguage test;
     return QTest::qExec(&test, argc, argv);
 }

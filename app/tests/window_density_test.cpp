@@ -6,7 +6,7 @@
 
 #include "app/forms.h"
 #include "app/tests/WindowRows.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "layouts/Edition.h"
 #include "layouts/Widgets.h"
 #include "platform/base/Jpeg.h"
@@ -118,9 +118,8 @@ int main(int argc, char** argv)
 {
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    content::TemporaryFolder folder;
     platform::Application app(argc, argv);
-    createForms(app, platform::programModule(), folder);
+    createForms(app, platform::programModule(), testsupport::programFolder());
     WindowDensity test;
     return QTest::qExec(&test, argc, argv);
 }

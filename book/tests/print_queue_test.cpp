@@ -6,7 +6,7 @@
 #include "app/forms.h"
 #include "book/book.h"
 #include "book/tests/PrintedPdf.h"
-#include "content/TemporaryFolder.h"
+#include "content/tests/ProgramFolder.h"
 #include "platform/base/Resources.h"
 #include "platform/print/tests/PrivateCups.h"
 #include "platform/ui/Application.h"
@@ -164,9 +164,8 @@ int main(int argc, char** argv)
         privateCups.useAsDefault(queue);
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    content::TemporaryFolder folder;
     platform::Application app(argc, argv);
-    createForms(app, platform::programModule(), folder);
+    createForms(app, platform::programModule(), testsupport::programFolder());
     PrintQueue test;
     return QTest::qExec(&test, argc, argv);
 }

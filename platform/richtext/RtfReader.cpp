@@ -356,13 +356,14 @@ bool sameFrame(const Frame& a, const Frame& b)
         && a.fontsGeneration == b.fontsGeneration;
 }
 
-// The bytes after a header's end its last word's extent was decided by: a
-// number may run on, a name may take a number ("-" and a digit); a space
-// or a line end closes the word within the header.
+// The bytes after a header's end that decided how its last bytes read: a
+// number may run on, a name may take a number ("-" and a digit), "\'" is
+// dropped only when no two hex digits follow; a space or a line end closes
+// a word within the header.
 std::size_t lookAhead(std::string_view input, std::size_t end)
 {
     const char last = input[end - 1];
-    return rtf_detail::isDigit(last) ? 1 : rtf_detail::isLetter(last) ? 2 : 0;
+    return rtf_detail::isDigit(last) ? 1 : (rtf_detail::isLetter(last) || last == '\'') ? 2 : 0;
 }
 
 // The length of the common start of a and b, of at most n bytes.
@@ -611,7 +612,9 @@ void RtfParser::run()
 void RtfParser::openRunHeader()
 {
     readingHeader_ = false;
-    if (overflow_ > 0 || skipCount_ > 0)
+    // In the tables the same words change the fonts and colours.
+    const Destination destination = top().destination;
+    if (overflow_ > 0 || skipCount_ > 0 || (destination != Destination::Body && destination != Destination::Note))
         return;
     const std::size_t at = tokens_.position();
     readingHeader_ = true;

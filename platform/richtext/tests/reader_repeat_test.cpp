@@ -46,12 +46,19 @@ const TextCase kCases[] = {
     {"OtherDefaultFontBefore", R"({\plain\'c7}\deff1{\plain\'c7})", "Çا"},
     {"LineEndsInside", "{\\f1\r\n\\'c7}{\\f1\n\\'c7}{\\f0\r\n\\'c7}", "ااÇ"},
     {"UnicodeEndsIt", R"({\uc2\f1 \'c7}{\uc2\f1\u1576 \'c7\'c7x}{\uc2\f1\u1576\'c7 y})", "ابxبy"},
+    {"DroppedEscapeAtItsEnd", R"({\ltrch\'{\ltrch\'ec}})", "ì"},
     {"AtTheEnd", R"({\f1 \'c7}{\f1)", "ا"},
     {"Nested", R"({\f1 \'c7{\f0 \'c7}{\f0 \'c7}\'c7}{\f1 \'c7{\f0 \'c7}})", "اÇÇااÇ"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Headers, RepeatedHeader, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// In a font table the same words make fonts: nothing is taken as read there.
+TEST(RepeatedHeader, InAFontTableIsReadAgain)
+{
+    test::expectReads("{\\rtf\\deff{\\fonttbl{\\f0p{{\\f0p}}\\cpg4}}\x9c", "œ");
+}
 
 // The fuzzer's seeds, as they are and behind the RTF magic, as it reads them.
 TEST(PlainText, IsTheModelsForEveryFuzzSeed)

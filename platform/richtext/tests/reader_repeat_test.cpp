@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -58,6 +59,43 @@ INSTANTIATE_TEST_SUITE_P(Headers, RepeatedHeader, ::testing::ValuesIn(kCases),
 TEST(RepeatedHeader, InAFontTableIsReadAgain)
 {
     test::expectReads("{\\rtf\\deff{\\fonttbl{\\f0p{{\\f0p}}\\cpg4}}\x9c", "œ");
+}
+
+// Groups of a few headers, repeated, cut and changed a byte at a time,
+// from pieces that end words, numbers and escapes in every way, inside and
+// outside the tables and notes.
+TEST(RepeatedHeader, RandomHeadersReadAsWordByWord)
+{
+    // clang-format off
+    const std::string_view pieces[] = {
+        "\\f1", "\\f0", "\\f11", "\\f12", "\\f", "\\f-", "\\f-1", "\\af1", "\\af0", "\\rtlch", "\\ltrch",
+        "\\hich", "\\loch", "\\dbch", "\\plain", "\\v", "\\v0", "\\uc2", "\\uc0", "\\u1576", "\\insrsid1",
+        "\\insrsid12", "\\lang5", "\\fs24", "\\b", " ", "  ", "\r\n", "\n", "\\'c7", "\\'e1", "\\'c", "\\'",
+        "x", "-", "1", "{", "}", "\\par", "\\deff1", "\\deff0", "\\*\\bkmkstart a", "\\\\", "\\{", "\\~",
+        "\\bin2 ab", "\\pard", "\\f1 ", "\\f0 ", "{\\fonttbl", "{\\colortbl", "{\\footnote", "\\fcharset178", ";",
+        "\\ansicpg1256", "\\chftn"};
+    // clang-format on
+    std::mt19937 random(21);
+    const auto piece = [&] { return pieces[random() % std::size(pieces)]; };
+    for (int n = 0; n < 50000; ++n) {
+        std::string headers[4];
+        for (std::string& header : headers)
+            for (unsigned i = 0, k = 1 + random() % 5; i < k; ++i)
+                header += piece();
+        std::string body;
+        for (unsigned g = 0, groups = 1 + random() % 12; g < groups; ++g) {
+            std::string header = headers[random() % 4];
+            if (random() % 4 == 0 && !header.empty())
+                header[random() % header.size()] = "0123456789 -\\{}f'\n"[random() % 18];
+            if (random() % 5 == 0)
+                body += piece();
+            body += "{" + header + std::string(piece()) + std::string(piece());
+            if (random() % 3 != 0)
+                body += "}";
+        }
+        const std::string rtf = doc(body);
+        ASSERT_EQ(readRtfPlainText(rtf), readRtf(rtf).text) << rtf;
+    }
 }
 
 // The fuzzer's seeds, as they are and behind the RTF magic, as it reads them.

@@ -252,7 +252,8 @@ void BM_RunAgainstFloors(benchmark::State& state)
                 throw std::logic_error("floor miscounted");
         }));
         readers.push_back(timed([&] {
-            if (floorInMemory(chapters, query, richtext::readRtfPlainText) != hits)
+            if (floorInMemory(chapters, query, [](std::string_view rtf) { return richtext::readRtfPlainText(rtf); })
+                != hits)
                 throw std::logic_error("floor miscounted");
         }));
     }

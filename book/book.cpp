@@ -27,7 +27,8 @@ const content::LastOpenedHit noHitOpened;
 
 Tbookf::Tbookf(const platform::ResourceModule& module, content::TemporaryFolder& folder)
     : ListBox1(layouts::placed(new platform::ListBox(this, {}), layouts::spot(table, "ListBox1")))
-    , RichEdit1(layouts::placed(new richtext::RichView(this), layouts::spot(table, "RichEdit1")))
+    , RichEdit1(layouts::placed(new richtext::RichView(this, {content::chapterPlainTextCodePage}),
+                                layouts::spot(table, "RichEdit1")))
     , Edit1(layouts::placed(new platform::Edit(this, {}), layouts::spot(table, "Edit1")))
     , Label4(layouts::hotSpot(this, layouts::spot(table, "Label4")))
     , Label1(layouts::hotSpot(this, layouts::spot(table, "Label1")))

@@ -1,25 +1,33 @@
 # SPDX-License-Identifier: MIT
 # The layers of the program and which may include which: one table, checked
-# over every source file as part of the build (target kitab_layers), and over
-# every target's links at the end of the configuration, so that an include
-# or a link across the rules fails, naming the rule it breaks.
+# over every target's links at the end of the configuration, and over every
+# include the compiler executes after the build (the test include_graph_test,
+# cmake/include_graph.py), so that a link or an include across the rules
+# fails, naming the rule it breaks. A target sees only the headers of the
+# targets it links (cmake/IncludeTrees.cmake), so the links bound the
+# includes as the compiler resolves them.
 #
 # kitab_layer(NAME PATHS path... [USES layer...] [TESTS_USE layer...] RULE text)
 # A file belongs to the layer whose path is the longest start of its own.
 # It may include its own layer's files and those of the layers it USES; a
 # file under a tests/ folder may also include those of TESTS_USE.
 
-macro(kitab_layer name)
-  cmake_parse_arguments(L "" "RULE" "PATHS;USES;TESTS_USE" ${ARGN})
+function(kitab_layer name)
+  # A rule may hold a ';', which the arguments as a list would split.
+  cmake_parse_arguments(PARSE_ARGV 1 L "" "RULE" "PATHS;USES;TESTS_USE")
   foreach(path IN LISTS L_PATHS)
     list(APPEND kitab_layer_paths "${path}=${name}")
   endforeach()
-  set(kitab_layer_${name}_uses ${L_USES})
-  set(kitab_layer_${name}_tests_use ${L_TESTS_USE})
-  set(kitab_layer_${name}_rule "${L_RULE}")
-endmacro()
+  list(APPEND kitab_layer_names ${name})
+  set(kitab_layer_paths "${kitab_layer_paths}" PARENT_SCOPE)
+  set(kitab_layer_names "${kitab_layer_names}" PARENT_SCOPE)
+  set(kitab_layer_${name}_uses "${L_USES}" PARENT_SCOPE)
+  set(kitab_layer_${name}_tests_use "${L_TESTS_USE}" PARENT_SCOPE)
+  set(kitab_layer_${name}_rule "${L_RULE}" PARENT_SCOPE)
+endfunction()
 
 set(kitab_layer_paths "")
+set(kitab_layer_names "")
 
 # The platform layer: the program's own window toolkit on Qt and POSIX, the
 # readers and views; it knows no book and no window of the program.
@@ -103,20 +111,6 @@ function(kitab_layer_of path out)
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
-function(kitab_layer_sources out)
-  set(files "")
-  foreach(entry IN LISTS kitab_layer_paths)
-    string(REPLACE "=" ";" pair "${entry}")
-    list(GET pair 0 prefix)
-    if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/${prefix}")
-      file(GLOB_RECURSE found ${ARGN} "${PROJECT_SOURCE_DIR}/${prefix}/*.h" "${PROJECT_SOURCE_DIR}/${prefix}/*.cpp")
-      list(APPEND files ${found})
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES files)
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
-
 # The layer of a target: that of its first source file in a layer; one of
 # generated files alone (the edition, the font names) or of none has none.
 # tests says whether that file is a test's.
@@ -195,46 +189,21 @@ function(kitab_check_layer_links)
   endif()
 endfunction()
 
-if(NOT CMAKE_SCRIPT_MODE_FILE)
-  # In the build: the check runs again whenever a source file changes, and
-  # every library of the program waits for it.
-  kitab_layer_sources(sources CONFIGURE_DEPENDS)
-  set(stamp "${CMAKE_BINARY_DIR}/layers.checked")
-  add_custom_command(
-    OUTPUT "${stamp}"
-    COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp}
-            -P "${CMAKE_CURRENT_LIST_FILE}"
-    DEPENDS "${CMAKE_CURRENT_LIST_FILE}" ${sources}
-    COMMENT "Checking the includes between layers"
-    VERBATIM)
-  add_custom_target(kitab_layers ALL DEPENDS "${stamp}")
-  return()
-endif()
-
-cmake_minimum_required(VERSION 3.25)
-kitab_layer_sources(sources)
-set(broken "")
-foreach(file IN LISTS sources)
-  file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${file}")
-  kitab_layer_of("${relative}" own)
-  set(allowed ${own} ${kitab_layer_${own}_uses})
-  if(relative MATCHES "/tests/")
-    list(APPEND allowed ${kitab_layer_${own}_tests_use})
-  endif()
-  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/[^\"]*\"")
-  foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
-    kitab_layer_of("${included}" theirs)
-    if(theirs STREQUAL "")
-      list(APPEND broken "${relative}: includes \"${included}\", which belongs to no layer of cmake/Layers.cmake")
-    elseif(NOT theirs IN_LIST allowed)
-      list(APPEND broken "${relative}: includes \"${included}\" of the ${theirs} layer, which the ${own} layer may not use: ${kitab_layer_${own}_rule}")
-    endif()
+# The table as the include graph's check reads it: a line a layer, its name,
+# paths, uses, tests' uses and rule apart by tabs.
+function(kitab_write_layer_table path)
+  set(text "")
+  foreach(name IN LISTS kitab_layer_names)
+    set(paths "")
+    foreach(entry IN LISTS kitab_layer_paths)
+      if(entry MATCHES "^(.*)=${name}$")
+        list(APPEND paths "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    list(JOIN paths " " paths)
+    list(JOIN kitab_layer_${name}_uses " " uses)
+    list(JOIN kitab_layer_${name}_tests_use " " tests_use)
+    string(APPEND text "${name}\t${paths}\t${uses}\t${tests_use}\t${kitab_layer_${name}_rule}\n")
   endforeach()
-endforeach()
-
-if(broken)
-  list(JOIN broken "\n" text)
-  message(FATAL_ERROR "Includes across the layers (cmake/Layers.cmake):\n${text}")
-endif()
-file(TOUCH "${STAMP}")
+  file(CONFIGURE OUTPUT "${path}" CONTENT "${text}")
+endfunction()

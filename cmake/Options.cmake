@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The compiler and linker options of every target the project builds, and
-# the include path of every library, given target by target at the end of
-# the configuration (kitab_apply_options): no directory-wide setting.
+# the include trees of every library (cmake/IncludeTrees.cmake), given
+# target by target at the end of the configuration (kitab_apply_options):
+# no directory-wide setting.
+include(${CMAKE_CURRENT_LIST_DIR}/IncludeTrees.cmake)
 
 function(kitab_options target)
   set(compile -Wall -Wextra)
@@ -26,16 +28,10 @@ function(kitab_options target)
 endfunction()
 
 function(kitab_apply_options)
+  kitab_give_include_trees()
   kitab_targets_under("${PROJECT_SOURCE_DIR}" targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    # The files of a library include by their path from the project's root,
-    # and so do those of whatever links it.
-    if(type STREQUAL "INTERFACE_LIBRARY")
-      target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
-    elseif(type MATCHES "_LIBRARY$")
-      target_include_directories(${target} BEFORE PUBLIC "${PROJECT_SOURCE_DIR}")
-    endif()
     if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
       continue()
     endif()

@@ -21,6 +21,9 @@ inline constexpr int chapterCount = 10;
 inline constexpr int pageCount = 3;
 
 inline constexpr std::string_view chapterType = "rtf";
+// A chapter whose bytes are not RTF is read as plain text in Windows-1256,
+// the ANSI code page of the book's readers.
+inline constexpr int chapterPlainTextCodePage = 1256;
 inline constexpr std::string_view pageType = "htm";
 
 inline constexpr std::string_view titlesName = "titles";

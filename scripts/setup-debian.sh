@@ -33,8 +33,8 @@ packages=(
   # the Debian package's build and its checks, the manual page's reader
   desktop-file-utils appstream dpkg-dev file debhelper devscripts lintian man-db
   # window managers for the tests of stacking, focus and the taskbar, as
-  # the common desktops have them
-  openbox kwin-x11 mutter
+  # the common desktops have them, and a tiling one
+  openbox kwin-x11 mutter i3-wm
   # a Wayland session for the tests: a compositor with XWayland, and Qt's
   # Wayland platform for running natively there
   weston xwayland qt6-wayland

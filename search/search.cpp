@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "search/search.h"
 
+#include "content/Catalogue.h"
 #include "content/Extraction.h"
 #include "content/TemporaryFolder.h"
 #include "layouts/Find.h"
@@ -37,7 +38,8 @@ void record(int n, Tser_table hit)
 
 Tsearchf::Tsearchf(const platform::ResourceModule& module, content::TemporaryFolder& folder)
     : Edit1(layouts::placed(new platform::Edit(this, {}), layouts::spot(table, "Edit1")))
-    , RichEdit1(layouts::placed(new richtext::RichView(this), layouts::spot(table, "RichEdit1")))
+    , RichEdit1(layouts::placed(new richtext::RichView(this, {content::chapterPlainTextCodePage}),
+                                layouts::spot(table, "RichEdit1")))
     , ListBox1(layouts::placed(new platform::ListBox(this, {}), layouts::spot(table, "ListBox1")))
     , Label4(layouts::hotSpot(this, layouts::spot(table, "Label4")))
     , Label1(layouts::hotSpot(this, layouts::spot(table, "Label1")))

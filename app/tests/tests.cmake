@@ -14,7 +14,7 @@ add_dependencies(app_window_manager_test kitab)
 # The windows' pictures on screens of one and of two device pixels a window
 # pixel: the same test at each density.
 kitab_test(window_density_test QTEST EDITION SOURCES tests/window_density_test.cpp
-  LIBS kitab_shell kitab_layouts kitab_layout_widgets kitab_edition)
+  LIBS kitab_shell kitab_book kitab_search kitab_html kitab_layouts kitab_layout_widgets kitab_edition)
 get_test_property(window_density_test ENVIRONMENT density_environment)
 add_test(NAME window_density_test_at_2 COMMAND window_density_test)
 set_tests_properties(window_density_test_at_2 PROPERTIES
@@ -38,10 +38,11 @@ foreach(test window_layout_test book_reader_test search_window_test)
   kitab_test_in_locale(${test} ar_SA)
 endforeach()
 
-# The same scenarios under the managers of the common desktops, each on a
-# display of its own, so that they run side by side.
+# The same scenarios under the managers of the common desktops and a tiling
+# one, that one also set to ignore the requests to activate a window, each
+# on a display of its own, so that they run side by side.
 get_test_property(app_window_manager_test ENVIRONMENT window_manager_environment)
-foreach(manager kwin_x11 mutter)
+foreach(manager kwin_x11 mutter i3 i3-ignoring-activation)
   add_test(NAME app_window_manager_test_${manager} COMMAND app_window_manager_test)
   set_tests_properties(app_window_manager_test_${manager} PROPERTIES
     TIMEOUT 300 ENVIRONMENT "${window_manager_environment};KITAB_WINDOW_MANAGER=${manager}")

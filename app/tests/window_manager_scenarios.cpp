@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The program under a real window manager: a display of its own (Xvfb) with
-// openbox, the user's clicks and keys through xdotool, and what the window
-// manager was told and did read back from the X server: stacking, focus,
-// transient parents, modal and taskbar states, frames.
+// the manager KITAB_WINDOW_MANAGER names, the user's clicks and keys through
+// xdotool, and what the window manager was told and did read back from the
+// X server: stacking, focus, transient parents, modal and taskbar states,
+// frames.
 
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
@@ -32,6 +34,9 @@ const QSize menuSize(640, 480);
 const QSize readerSize(800, 600);
 const QSize searchSize(640, 251);
 
+// What the scenarios that minimise say under a manager that never does.
+constexpr char neverMinimises[] = "this manager never minimises a window: nothing to restore";
+
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -45,14 +50,30 @@ struct WindowManager {
     QStringList arguments;
     bool keepsModalStateOfMappedWindows = true;
     bool letsWindowsStandOffTheLeftEdge = true;
+    bool minimises = true;
+    // A configuration file the manager is given with -c, where it needs one.
+    const char* configuration = nullptr;
+    const char* program = nullptr;   // where not the name
+    bool publishesFocusTaken = true; // as the active window, when a window takes the focus itself
+
+    const char* executable() const { return program ? program : name; }
 };
+
+// i3 as a user has it without a configuration of their own, less the
+// bar and the programs it starts: windows of a fixed size float.
+#define I3_CONFIGURATION "# i3 config file (v4)\nfont pango:monospace 8\n"
+constexpr char i3Configuration[] = I3_CONFIGURATION;
+// The same, with the requests to activate a window ignored, as a user may
+// set it against windows taking the focus.
+constexpr char i3IgnoringActivation[] = I3_CONFIGURATION "focus_on_window_activation none\n";
 
 const WindowManager windowManagers[] = {
     {"openbox", {"--sm-disable"}},
     {"kwin_x11", {}, false, false},
     {"mutter", {"--x11", "--sm-disable"}, false},
     {"xfwm4", {"--compositor=off", "--sm-client-disable"}},
-    {"i3", {}},
+    {"i3", {}, true, true, false, i3Configuration},
+    {"i3-ignoring-activation", {}, true, true, false, i3IgnoringActivation, "i3", false},
 };
 
 const WindowManager* chosenWindowManager()
@@ -219,6 +240,14 @@ public:
         return now;
     }
 
+    // The window the server gives the keys to; none for no window.
+    xcb_window_t keyboardFocus()
+    {
+        const Reply<xcb_get_input_focus_reply_t> now(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr),
+                                                     &std::free);
+        return now && now->focus != root_ && now->focus != XCB_INPUT_FOCUS_POINTER_ROOT ? now->focus : 0;
+    }
+
     // What a taskbar's close button sends.
     void askToClose(xcb_window_t window)
     {
@@ -291,8 +320,35 @@ private:
             c.frameRight = int(frame[1]);
             c.frameTop = int(frame[2]);
             c.frameBottom = int(frame[3]);
+        } else if (const auto outer = frameWindow(id); outer && geometry) {
+            // A manager that publishes no frame (i3): its window round ours.
+            c.frameKnown = true;
+            c.frameLeft = c.geometry.x() - outer->x();
+            c.frameTop = c.geometry.y() - outer->y();
+            c.frameRight = outer->right() - c.geometry.right();
+            c.frameBottom = outer->bottom() - c.geometry.bottom();
         }
         return c;
+    }
+
+    // The client's ancestor just below the root, when it has been reparented.
+    std::optional<QRect> frameWindow(xcb_window_t id)
+    {
+        xcb_window_t frame = id;
+        for (;;) {
+            const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, frame), nullptr),
+                                                     &std::free);
+            if (!tree)
+                return std::nullopt;
+            if (tree->parent == root_)
+                break;
+            frame = tree->parent;
+        }
+        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, frame), nullptr),
+                                                       &std::free);
+        if (frame == id || !geometry)
+            return std::nullopt;
+        return QRect(geometry->x, geometry->y, geometry->width, geometry->height);
     }
 
     xcb_connection_t* c_;
@@ -458,7 +514,9 @@ class WindowManagerScenarios : public QObject {
         const auto shown = s.shown();
         if (shown.size() != 3 || shown[0] != title || shown[1] != menu || shown[2] != reader)
             wrong << "not stacked title < menu < reader";
-        if (s.active != reader->id)
+        // i3 ignoring activation does not publish the focus a window took.
+        const xcb_window_t focus = manager_->publishesFocusTaken ? s.active : x_->keyboardFocus();
+        if (focus != reader->id)
             wrong << "the reader has not the focus";
         if (reader->transientFor != menu->id || menu->transientFor != title->id)
             wrong << "not each over the one below";
@@ -494,7 +552,7 @@ private slots:
     {
         manager_ = chosenWindowManager();
         QVERIFY2(manager_, "KITAB_WINDOW_MANAGER names no window manager of the scenarios");
-        for (const char* needed : {"Xvfb", manager_->name, "xdotool"}) {
+        for (const char* needed : {"Xvfb", manager_->executable(), "xdotool"}) {
             if (tool(needed).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("%1 is missing; scripts/setup-debian.sh installs it").arg(needed)));
         }
@@ -519,7 +577,13 @@ private slots:
         managerProcess_.process().setProcessEnvironment(managerEnvironment);
         managerProcess_.process().setProcessChannelMode(QProcess::MergedChannels);
         managerProcess_.process().setStandardOutputFile(QProcess::nullDevice());
-        managerProcess_.process().start(tool(manager_->name), manager_->arguments);
+        QStringList arguments = manager_->arguments;
+        if (manager_->configuration) {
+            QFile file(home_.filePath(QStringLiteral("window-manager.conf")));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(manager_->configuration) > 0);
+            arguments << "-c" << file.fileName();
+        }
+        managerProcess_.process().start(tool(manager_->executable()), arguments);
         QVERIFY2(waitFor([this] { return x_->hasWindowManager(); }, 60000),
                  qPrintable(QStringLiteral("%1 did not take the display").arg(manager_->name)));
     }
@@ -538,6 +602,13 @@ private slots:
         startProgram();
         Screen s = openReader();
         QVERIFY2(readerInFront(s).isEmpty(), qPrintable(readerInFront(s) + "; " + s.describe()));
+        // Each at its first showing where it asked to be, in the middle,
+        // whatever offset the manager puts its frame at.
+        for (const QSize size : {titleSize, menuSize, readerSize}) {
+            const QRect at = s.sized(size)->geometry;
+            QVERIFY2(at.topLeft() == QPoint((screenWidth - size.width()) / 2, (screenHeight - size.height()) / 2),
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(s.name(s.idOf(size))).arg(at.x()).arg(at.y())));
+        }
 
         // Alt+Tab finds the reader alone to go to.
         xdotool({"key", "alt+Tab"});
@@ -562,6 +633,8 @@ private slots:
     void restoringBringsBackTheStackAndTheFocus()
     {
         QFETCH(QSize, through);
+        if (!manager_->minimises)
+            QSKIP(neverMinimises);
         startProgram();
         Screen s = openReader();
         QVERIFY(s.sized(readerSize));
@@ -630,6 +703,8 @@ private slots:
     // first time.
     void restoredWindowComesBackNormalAtItsPlace()
     {
+        if (!manager_->minimises)
+            QSKIP(neverMinimises);
         startProgram();
         Screen s = openReader();
         QVERIFY2(s.sized(readerSize), qPrintable(s.describe()));
@@ -712,14 +787,17 @@ private slots:
         QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
 
         const xcb_window_t viewer = s.idOf(readerSize);
-        clickAt(viewer, QPoint(743, 18)); // the minimise icon
-        s = awaitScreen([](const Screen& s) { return s.clients.size() == 3 && s.shown().empty(); }, "all minimised");
-        QVERIFY2(s.clients.size() == 3, qPrintable(s.describe()));
-        QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
-        xdotool({"windowactivate", QString::number(s.idOf(titleSize))}); // the taskbar entry
-        s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "all restored");
-        QVERIFY2(readerInFront(s).isEmpty(), qPrintable("restored: " + readerInFront(s) + "; " + s.describe()));
-        QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
+        if (manager_->minimises) {
+            clickAt(viewer, QPoint(743, 18)); // the minimise icon
+            s = awaitScreen([](const Screen& s) { return s.clients.size() == 3 && s.shown().empty(); },
+                            "all minimised");
+            QVERIFY2(s.clients.size() == 3, qPrintable(s.describe()));
+            QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
+            xdotool({"windowactivate", QString::number(s.idOf(titleSize))}); // the taskbar entry
+            s = awaitScreen([](const Screen& s) { return s.shown().size() == 3; }, "all restored");
+            QVERIFY2(readerInFront(s).isEmpty(), qPrintable("restored: " + readerInFront(s) + "; " + s.describe()));
+            QCOMPARE(pageFiles(), QStringList{QStringLiteral("2.htm")});
+        }
 
         clickAt(viewer, closedAt);
         s = awaitScreen([](const Screen& s) { return !shownSized(s, readerSize); }, "the viewer closed");
@@ -777,6 +855,23 @@ private slots:
         xdotool({"key", "Return"});
         s = settled();
         QVERIFY2(s.active == s.idOf(searchSize) && s.shown().size() == 3, qPrintable(s.describe()));
+    }
+
+    // A click on the menu, which the modal search window has disabled: the
+    // manager gives the menu the keys, and they go back to the search
+    // window, asked for or, where the manager ignores that, taken. (A
+    // manager may not tell of a focus it did not give: the server is asked.)
+    void clickOnTheDisabledMenuLeavesTheKeysWithTheSearchWindow()
+    {
+        startProgram();
+        Screen s = openFromMenu(QPoint(560, 160), searchSize, "the search window in front");
+        QVERIFY2(s.sized(searchSize), qPrintable(s.describe()));
+        const xcb_window_t search = s.idOf(searchSize);
+        clickAt(s.idOf(menuSize), QPoint(100, 40)); // above the search window, no hot-spot
+        settled();
+        const bool keysBack = waitFor([&] { return x_->keyboardFocus() == search; }, 3000);
+        QVERIFY2(keysBack,
+                 qPrintable(QStringLiteral("the keys go to %1; ").arg(s.name(x_->keyboardFocus())) + s.describe()));
     }
 
     void noResultsMessageIsCentredOverTheSearchWindow()

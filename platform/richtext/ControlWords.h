@@ -343,35 +343,55 @@ inline constexpr auto kEntries = [] {
     return entries;
 }();
 
-// Open addressing over a power-of-two table; built once, read only. A slot
-// holds its word's key and length, which name a word of up to 8 letters
-// whole, so that most look-ups compare no text.
-inline constexpr std::size_t kSlots = 1024;
+// A perfect hash over a power-of-two table, built while compiling: the
+// multiplier is the first of a fixed sequence that gives every word a slot
+// of its own, so that a look-up reads one slot. A slot holds its word's
+// key, which names a word of fewer than 8 letters whole, so that most
+// look-ups compare no text.
+inline constexpr std::size_t kSlotBits = 12;
+inline constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
 
 struct Slot {
-    std::uint64_t key = 0;
-    std::uint8_t length = 0;
-    std::int16_t entry = -1;
+    std::uint64_t key = 0; // no word's: a name begins with a letter
+    const Entry* entry = &kUnknown;
 };
 
-constexpr std::size_t slotOf(std::uint64_t key, std::size_t length)
+constexpr std::size_t slotOf(std::uint64_t multiplier, std::uint64_t key, std::size_t length)
 {
-    return std::size_t(((key ^ length) * 0x9E3779B97F4A7C15ull) >> 54) & (kSlots - 1);
+    return std::size_t(((key ^ length) * multiplier) >> (64 - kSlotBits));
 }
 
 struct Table {
+    std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
     std::array<Slot, kSlots> slots{};
 
     constexpr Table()
     {
-        for (std::size_t i = 0; i < std::size(kEntries); ++i) {
-            const std::string_view name = kEntries[i].name;
-            const std::uint64_t key = RtfTokenizer::wordKey(name);
-            std::size_t slot = slotOf(key, name.size());
-            while (slots[slot].entry >= 0)
-                slot = (slot + 1) & (kSlots - 1);
-            slots[slot] = {key, std::uint8_t(name.size()), std::int16_t(i)};
+        std::array<std::uint64_t, std::size(kEntries)> keys{};
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = RtfTokenizer::wordKey(kEntries[i].name);
+        // Each attempt marks the slots it takes with its own number.
+        std::array<std::uint16_t, kSlots> taken{};
+        for (std::uint16_t attempt = 1; !placesEveryWord(keys, taken, attempt); ++attempt) {
+            if (attempt == std::numeric_limits<std::uint16_t>::max())
+                throw "no multiplier places every control word: make kSlotBits larger";
+            multiplier = (multiplier + 0x632BE59BD9B4E019ull) | 1;
         }
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            slots[slotOf(multiplier, keys[i], kEntries[i].name.size())] = {keys[i], &kEntries[i]};
+    }
+
+private:
+    constexpr bool placesEveryWord(const std::array<std::uint64_t, std::size(kEntries)>& keys,
+                                   std::array<std::uint16_t, kSlots>& taken, std::uint16_t attempt) const
+    {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::uint16_t& slot = taken[slotOf(multiplier, keys[i], kEntries[i].name.size())];
+            if (slot == attempt)
+                return false;
+            slot = attempt;
+        }
+        return true;
     }
 };
 
@@ -398,31 +418,12 @@ inline const RtfTokenizer::WordFilter& controlWordFilter(bool plainTextOnly)
     return plainTextOnly ? control_words::kPlainTextWord : control_words::kAnyWord;
 }
 
-// A word of the table by its name, found while compiling.
-consteval const ControlWordInfo& controlWord(std::string_view name)
-{
-    for (const ControlWordInfo& entry : control_words::kEntries)
-        if (entry.name == name)
-            return entry;
-    throw "no such control word";
-}
-
 // By name, with the key the tokenizer gave it (RtfTokenizer::wordKey).
 [[gnu::always_inline]] inline const ControlWordInfo& lookUpControlWord(std::string_view name, std::uint64_t key)
 {
-    if (name.size() > RtfTokenizer::kMaxWordLength)
-        return control_words::kUnknown;
-    std::size_t slot = control_words::slotOf(key, name.size());
-    while (control_words::kTable.slots[slot].entry >= 0) {
-        const control_words::Slot& s = control_words::kTable.slots[slot];
-        if (s.key == key && s.length == name.size()) {
-            const control_words::Entry& entry = control_words::kEntries[std::size_t(s.entry)];
-            if (name.size() <= 8 || entry.name.substr(8) == name.substr(8))
-                return entry;
-        }
-        slot = (slot + 1) & (control_words::kSlots - 1);
-    }
-    return control_words::kUnknown;
+    using namespace control_words;
+    const Slot& s = kTable.slots[slotOf(kTable.multiplier, key, name.size())];
+    return s.key == key && (name.size() < 8 || s.entry->name == name) ? *s.entry : kUnknown;
 }
 
 inline const ControlWordInfo& lookUpControlWord(std::string_view name)

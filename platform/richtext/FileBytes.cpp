@@ -2,9 +2,10 @@
 #include "platform/richtext/FileBytes.h"
 
 #include "platform/base/Failure.h"
-#include "platform/base/Files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,11 +15,14 @@ namespace richtext {
 
 namespace {
 
-// Reads what is left, into buffer from filled on; false on an error.
-bool readRest(int fd, std::string& buffer, std::size_t& filled)
+// Reads on into buffer from filled up to its size; at that size, probes
+// whether the file grew. False on an error.
+bool readOn(int fd, std::string& buffer, std::size_t& filled, bool toEnd)
 {
     while (true) {
         if (filled == buffer.size()) {
+            if (!toEnd)
+                return true;
             // At the size the file had, or it grew: probe before growing.
             char probe[4096];
             const ssize_t n = ::read(fd, probe, sizeof probe);
@@ -43,33 +47,71 @@ bool readRest(int fd, std::string& buffer, std::size_t& filled)
     }
 }
 
-// All of an open file; path names it in the failure.
-std::string readAll(int fd, const std::string& path)
+} // namespace
+
+FileReader::FileReader(const std::string& path)
+    : FileReader(platform::FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), path)
+{}
+
+FileReader::FileReader(const platform::PrivateFolder& folder, std::string_view name)
+    : FileReader(folder.openFile(name), folder.filePath(name).string())
+{}
+
+FileReader::FileReader(platform::FileDescriptor fd, std::string path) : fd_(std::move(fd)), path_(std::move(path))
 {
-    std::string bytes;
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        throw platform::Failure::format(platform::failures::cannotOpenFile, path);
-    bytes.resize(std::size_t(info.st_size));
-    std::size_t filled = 0;
-    if (!readRest(fd, bytes, filled))
-        throw platform::Failure::format(platform::failures::cannotOpenFile, path);
-    return bytes;
+    if (!fd_.valid() || ::fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw platform::Failure::format(platform::failures::cannotOpenFile, path_);
+    size_ = std::size_t(info.st_size);
 }
 
-} // namespace
+void FileReader::readHead(std::string& bytes, std::size_t count)
+{
+    std::size_t filled = bytes.size();
+    if (filled >= count)
+        return;
+    bytes.resize(count);
+    if (!fd_.valid() || !readOn(fd_.get(), bytes, filled, false))
+        throw platform::Failure::format(platform::failures::cannotOpenFile, path_);
+}
+
+void FileReader::readRest(std::string& bytes)
+{
+    if (!tryReadRest(bytes))
+        throw platform::Failure::format(platform::failures::cannotOpenFile, path_);
+}
+
+bool FileReader::tryReadRest(std::string& bytes) noexcept
+{
+    if (!fd_.valid())
+        return false;
+    std::size_t filled = bytes.size();
+    bool read = false;
+    try {
+        bytes.resize(std::max(size_, filled));
+        read = readOn(fd_.get(), bytes, filled, true);
+    } catch (...) {
+        read = false; // no room for the rest
+    }
+    if (!read)
+        bytes.resize(filled);
+    fd_.reset();
+    return read;
+}
 
 // The file is closed before anything is parsed.
 std::string readFileBytes(const std::string& path)
 {
-    const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    return readAll(file.get(), path);
+    std::string bytes;
+    FileReader(path).readRest(bytes);
+    return bytes;
 }
 
 std::string readFileBytes(const platform::PrivateFolder& folder, std::string_view name)
 {
-    const platform::FileDescriptor file = folder.openFile(name);
-    return readAll(file.get(), folder.filePath(name).string());
+    std::string bytes;
+    FileReader(folder, name).readRest(bytes);
+    return bytes;
 }
 
 } // namespace richtext

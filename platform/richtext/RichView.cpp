@@ -135,7 +135,8 @@ PrintToFile::~PrintToFile()
     printFile() = previous_;
 }
 
-RichView::RichView(QWidget* parent) : QTextEdit(parent), zoom_(new TextZoom(*this))
+RichView::RichView(QWidget* parent, ReadOptions options)
+    : QTextEdit(parent), zoom_(new TextZoom(*this)), readOptions_(options)
 {
     setLayoutDirection(Qt::RightToLeft);
     setReadOnly(true);
@@ -153,6 +154,7 @@ RichView::RichView(QWidget* parent) : QTextEdit(parent), zoom_(new TextZoom(*thi
 }
 
 struct RichView::PieceLoad {
+    std::optional<FileReader> file; // open until the rest is read
     std::string bytes;          // the file, until the whole model is read
     std::size_t paragraphs = 0; // built from the head
     bool painted = false;
@@ -163,20 +165,29 @@ RichView::~RichView() = default;
 
 void RichView::loadFromFile(const std::string& path)
 {
-    loadBytes(readFileBytes(path));
+    loadFile(FileReader(path));
+}
+
+// A shown view reads only the head of a long file before its first paint.
+void RichView::loadFile(FileReader file)
+{
+    std::string bytes;
+    if (isVisible() && loadInPieces(file, bytes))
+        return;
+    file.readRest(bytes);
+    loadBytes(std::move(bytes));
 }
 
 void RichView::loadBytes(std::string bytes)
 {
     if (isVisible()) {
-        if (!loadInPieces(bytes))
-            replaceContent(readRtf(bytes));
+        replaceContent(readRtf(bytes, readOptions_));
         return;
     }
     // A hidden view reads only the text, all that the search run asks of
     // it; the formats wait in the bytes until it is shown, copies or prints.
     RichDocument textOnly;
-    textOnly.text = readRtfPlainText(bytes);
+    textOnly.text = readRtfPlainText(bytes, readOptions_);
     replaceContent(std::move(textOnly));
     unreadBytes_ = std::move(bytes);
 }
@@ -184,10 +195,13 @@ void RichView::loadBytes(std::string bytes)
 // The head of the file read alone gives the first paragraphs as the whole
 // read gives them; they are shown first. The whole read afterwards checks
 // that, and builds the document afresh where it does not hold.
-bool RichView::loadInPieces(std::string& bytes)
+bool RichView::loadInPieces(FileReader& file, std::string& bytes)
 {
-    for (std::size_t head = headBytes; head * 2 <= bytes.size(); head *= 2) {
-        RichDocument first = readRtf(std::string_view(bytes).substr(0, head));
+    for (std::size_t head = headBytes; head * 2 <= file.size(); head *= 2) {
+        file.readHead(bytes, head);
+        if (bytes.size() < head)
+            return false; // the file shrank
+        RichDocument first = readRtf(bytes, readOptions_);
         // The last paragraph of the head may be cut short; so may the notes.
         const std::size_t body = std::min(lastBodyParagraph(first), first.paragraphs.size());
         const std::size_t paragraphs = body > 0 ? body - 1 : 0;
@@ -197,6 +211,9 @@ bool RichView::loadInPieces(std::string& bytes)
         if (last.start + last.length < headCharacters)
             continue;
         replaceContent(RichDocument{});
+        // The bar the first screen brings would lay that screen out once
+        // more at the narrower width; the chapter needs it anyway.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         model_ = std::move(first);
         // The first screen and a little more, at whatever size the text is
         // shown.
@@ -207,6 +224,7 @@ bool RichView::loadInPieces(std::string& bytes)
         while (!screen.done() && document()->documentLayout()->documentSize().height() < viewport()->height() * 5 / 4);
         applying_ = false;
         pieces_ = std::make_unique<PieceLoad>();
+        pieces_->file.emplace(std::move(file));
         pieces_->bytes = std::move(bytes);
         pieces_->paragraphs = screen.builtParagraphs();
         applySelection();
@@ -230,10 +248,8 @@ void RichView::continueLoad()
     while (!pieces_->rest->done() && step.elapsed() < stepMilliseconds)
         pieces_->rest->build(sliceCharacters);
     applying_ = false;
-    if (pieces_->rest->done()) {
-        pieces_.reset();
-        pieceTimer_.stop();
-    }
+    if (pieces_->rest->done())
+        endPieceLoad();
     applySelection();
 }
 
@@ -241,10 +257,15 @@ void RichView::completeModel()
 {
     if (!pieces_ || pieces_->rest)
         return;
-    RichDocument whole = readRtf(pieces_->bytes);
+    if (pieces_->file) {
+        // Past the load no failure can be shown: a read that fails leaves
+        // the file as far as it could be read.
+        pieces_->file->tryReadRest(pieces_->bytes);
+        pieces_->file.reset();
+    }
+    RichDocument whole = readRtf(pieces_->bytes, readOptions_);
     if (!sameHead(model_, whole, pieces_->paragraphs)) {
-        pieces_.reset();
-        pieceTimer_.stop();
+        endPieceLoad();
         model_ = std::move(whole);
         replaceDocument(buildTextDocument(model_, this));
         applySelection();
@@ -263,9 +284,17 @@ void RichView::completeDocument()
     applying_ = true;
     pieces_->rest->build(std::numeric_limits<std::int32_t>::max());
     applying_ = false;
+    endPieceLoad();
+    applySelection();
+}
+
+void RichView::endPieceLoad()
+{
+    if (!pieces_)
+        return;
     pieces_.reset();
     pieceTimer_.stop();
-    applySelection();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 bool RichView::isComplete() const
@@ -291,13 +320,13 @@ void RichView::readWholeModel()
 {
     if (!unreadBytes_)
         return;
-    model_ = readRtf(*unreadBytes_); // the same text, with its formats
+    model_ = readRtf(*unreadBytes_, readOptions_); // the same text, with its formats
     unreadBytes_.reset();
 }
 
 void RichView::loadFromFile(const platform::PrivateFolder& folder, std::string_view name)
 {
-    loadBytes(readFileBytes(folder, name));
+    loadFile(FileReader(folder, name));
 }
 
 void RichView::setContent(RichDocument document)
@@ -307,8 +336,7 @@ void RichView::setContent(RichDocument document)
 
 void RichView::replaceContent(RichDocument document)
 {
-    pieces_.reset();
-    pieceTimer_.stop();
+    endPieceLoad();
     model_ = std::move(document);
     unreadBytes_.reset();
     selStart_ = 0;

@@ -5,7 +5,9 @@
 
 #include "platform/base/TextMatch.h"
 #include "platform/print/Printing.h"
+#include "platform/richtext/FileBytes.h"
 #include "platform/richtext/RichDocument.h"
+#include "platform/richtext/RtfReader.h"
 
 #include <QBasicTimer>
 #include <QString>
@@ -29,13 +31,15 @@ class TextZoom;
 class RichView : public QTextEdit {
     Q_OBJECT
 public:
-    explicit RichView(QWidget* parent = nullptr);
+    // Files are read with the options given here.
+    explicit RichView(QWidget* parent = nullptr, ReadOptions options = {});
     ~RichView() override;
 
     // Replaces the whole content with the RTF file at path (or its bytes as
-    // plain text when it is not RTF). The file is closed on return; the
-    // caret is at 0. Throws Failure "Cannot open file %s"; the content is
-    // then unchanged.
+    // plain text when it is not RTF); the caret is at 0. Throws Failure
+    // "Cannot open file %s"; the content is then unchanged. The file may be
+    // deleted on return: a shown view reads a long one's head first and
+    // keeps it open until it has read the rest, after its first paint.
     void loadFromFile(const std::string& path);
     // The same for the file <name> of a checked folder, read relative to it.
     void loadFromFile(const platform::PrivateFolder& folder, std::string_view name);
@@ -95,8 +99,10 @@ protected:
 
 private:
     struct PieceLoad;
-    bool loadInPieces(std::string& bytes);
+    void loadFile(FileReader file);
+    bool loadInPieces(FileReader& file, std::string& bytes);
     void continueLoad();
+    void endPieceLoad();
     void completeModel();
     void completeDocument();
     int builtLength() const;
@@ -112,6 +118,7 @@ private:
     void scrollToPosition(int position);
 
     TextZoom* zoom_;
+    const ReadOptions readOptions_;
     RichDocument model_;
     std::optional<std::string> unreadBytes_; // a hidden load's file, text read only
     bool built_ = false;

@@ -1,225 +1,31 @@
 // SPDX-License-Identifier: MIT
 #include "platform/richtext/RtfReader.h"
 
-#include "platform/base/Text.h"
-#include "platform/richtext/CodePages.h"
 #include "platform/richtext/ControlWords.h"
 #include "platform/richtext/FileBytes.h"
+#include "platform/richtext/Footnotes.h"
+#include "platform/richtext/KeyedHash.h"
+#include "platform/richtext/RtfFonts.h"
 #include "platform/richtext/RtfTokenizer.h"
+#include "platform/richtext/RunFormats.h"
+#include "platform/richtext/TextSink.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <unordered_map>
 
 namespace richtext {
 
 namespace {
 
+using namespace rtf;
 using Token = RtfTokenizer::Token;
 using Kind = RtfTokenizer::Kind;
 
 // The state stack never grows beyond this; deeper groups are read with
 // the state of the deepest one kept.
 constexpr std::size_t kMaxDepth = 1000;
-
-constexpr int kFallbackCodePage = 1252;
-constexpr int kPlainTextCodePage = 1256;
-
-// Every format holds its font's name, so a longer name is cut here: no
-// face has one, and memory stays in proportion to the input.
-constexpr std::size_t kMaxFontName = 255;
-
-// Characters QTextDocument::toPlainText() would give back differently are
-// stored as it gives them, so that the model's text is the view's. A
-// control character other than tab and the line ends gives 0: nothing.
-constexpr char16_t forView(char16_t c)
-{
-    if (c < 0x20)
-        return c == u'\t' ? c : (c == u'\n' || c == u'\r') ? u'\n' : 0;
-    switch (c) {
-    case u'\u00A0': return u' ';
-    case u'\u2028':
-    case u'\u2029': return u'\n';
-    case u'\uFDD0':
-    case u'\uFDD1': return u'\uFFFD';
-    default: return c;
-    }
-}
-
-// A 256-entry decode table: ASCII as itself, the upper half by code page.
-using DecodeTable = std::array<char16_t, 256>;
-
-// One table for each code page that has one and one for all others, each
-// made when first asked for.
-class DecodeTables {
-public:
-    const DecodeTable& forCodePage(int codePage)
-    {
-        std::unique_ptr<DecodeTable>& table = tables_[std::size_t(codePageIndex(codePage))];
-        if (!table) {
-            table = std::make_unique<DecodeTable>();
-            const char16_t* upper = codePageUpperHalf(codePage);
-            for (int b = 0; b < 256; ++b)
-                (*table)[std::size_t(b)] = forView(b < 0x80 ? char16_t(b) : upper ? upper[b - 0x80] : u'\uFFFD');
-        }
-        return *table;
-    }
-
-private:
-    std::array<std::unique_ptr<DecodeTable>, kCodePageTables + 1> tables_;
-};
-
-// Control characters decode to 0 and are taken out again: seldom, so out
-// of the loop's way.
-[[gnu::noinline]] void eraseZeros(std::u16string& out, std::size_t from)
-{
-    out.erase(std::remove(out.begin() + std::ptrdiff_t(from), out.end(), u'\0'), out.end());
-}
-
-// Appends the characters of `count` bytes (byteAt(i) gives byte i) to
-// `out`, all but those that give nothing.
-template <typename ByteAt>
-[[gnu::always_inline]] inline void decodeInto(std::u16string& out, const DecodeTable& table, std::size_t count, ByteAt byteAt)
-{
-    const std::size_t old = out.size();
-    out.resize(old + count);
-    char16_t* const begin = out.data() + old;
-    bool dropped = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        begin[i] = table[byteAt(i)];
-        dropped |= begin[i] == 0;
-    }
-    if (dropped)
-        eraseZeros(out, old);
-}
-
-// How a character takes its run's properties. Right-to-left scripts
-// (Hebrew, Arabic, Syriac, Thaana and the others from U+0590 to U+08FF,
-// and the presentation forms) take the associated ones; weak and neutral
-// characters (digits, spaces, punctuation, symbols, marks) go with the
-// strong character before them; every other letter takes the ordinary.
-enum class Script : std::uint8_t { Weak, Other, RightToLeft };
-
-constexpr Script scriptOf(char16_t c)
-{
-    if (c < 0x80)
-        return unsigned((c | 0x20) - 'a') < 26u ? Script::Other : Script::Weak;
-    if (c < 0x590) {
-        const bool letter = (c >= 0xC0 && c != 0xD7 && c != 0xF7 && (c < 0x2B9 || c >= 0x370)) || c == 0xAA
-            || c == 0xB5 || c == 0xBA;
-        return letter ? Script::Other : Script::Weak;
-    }
-    if (c < 0x900) {
-        const bool digit = (c >= 0x660 && c <= 0x66C) || (c >= 0x6F0 && c <= 0x6F9);
-        return digit ? Script::Weak : Script::RightToLeft;
-    }
-    if ((c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFE))
-        return Script::RightToLeft;
-    const bool weak = (c >= 0x2000 && c < 0x2C00) || (c >= 0x3000 && c < 0x3040) || (c >= 0xD800 && c < 0xE000)
-        || (c >= 0xFE00 && c < 0xFE70) || c == 0xFEFF || (c >= 0xFF00 && c < 0xFF21) || c >= 0xFFF0;
-    return weak ? Script::Weak : Script::Other;
-}
-
-// A hash keyed by a seed of each reader's own, so that no choice of keys in
-// the input (font numbers, formats) piles them into one bucket.
-struct KeyedHash {
-    std::uint64_t seed = 0;
-
-    static std::uint64_t mix(std::uint64_t z)
-    {
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-    std::size_t operator()(std::int32_t key) const { return std::size_t(mix(std::uint32_t(key) ^ seed)); }
-};
-
-// Unknown to whoever wrote the input: where this reader lies and when it
-// began.
-std::uint64_t seedFor(const void* reader)
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    return KeyedHash::mix(reinterpret_cast<std::uintptr_t>(reader) ^ std::uint64_t(now));
-}
-
-struct Font {
-    std::int32_t number = 0;
-    int charset = 1;       // DEFAULT_CHARSET until the table says otherwise
-    int codePage = 0;      // \cpg, 0 = by charset
-    int family = 0;
-    std::string name;      // UTF-8
-    // The table of its own code page, once text first needs it after the
-    // entry; none while the document's decodes it.
-    const DecodeTable* decode = nullptr;
-    bool resolved = false;
-
-    // Its own code page, or 0 for the document's.
-    int ownCodePage() const { return codePage > 0 ? codePage : codePageOfCharset(charset); }
-};
-
-// Fonts by number. Word processors number their fonts from 0 up, so most
-// numbers index a table, which grows with the count of fonts but never
-// beyond a few times it; the others are hashed.
-class FontIndex {
-public:
-    explicit FontIndex(std::uint64_t seed) : far_(16, KeyedHash{seed}) {}
-
-    void add(std::int32_t number, std::int32_t index)
-    {
-        ++count_;
-        if (number >= 0 && std::size_t(number) < std::max<std::size_t>(4096, 8 * count_)) {
-            if (std::size_t(number) >= near_.size())
-                near_.resize(std::size_t(number) + 1, -1);
-            near_[std::size_t(number)] = index;
-        } else {
-            far_[number] = index;
-        }
-    }
-
-    // -1 for none. A number hashed while the table was smaller stays in the
-    // hash until it is given again.
-    std::int32_t find(std::int32_t number) const
-    {
-        if (number >= 0 && std::size_t(number) < near_.size() && near_[std::size_t(number)] >= 0)
-            return near_[std::size_t(number)];
-        if (far_.empty())
-            return -1;
-        const auto it = far_.find(number);
-        return it == far_.end() ? -1 : it->second;
-    }
-
-private:
-    std::size_t count_ = 0;
-    std::vector<std::int32_t> near_;
-    std::unordered_map<std::int32_t, std::int32_t, KeyedHash> far_;
-};
-
-struct CharState {
-    std::int32_t font = -1;     // \f number
-    std::int32_t assocFont = -1; // \af number
-    std::int32_t halfPoints = 24;
-    std::int32_t assocHalfPoints = 0; // 0: not given
-    std::int8_t bold = 0;
-    std::int8_t italic = 0;
-    std::int8_t assocBold = -1; // -1: not given
-    std::int8_t assocItalic = -1;
-    bool underline = false;
-    bool rtl = false;
-    bool hidden = false;
-    CharFormat::VerticalAlign verticalAlign = CharFormat::VerticalAlign::Baseline;
-    std::int32_t raise = 0;
-    std::int32_t expand = 0;
-    std::int32_t color = 0;
-    std::int32_t unicodeSkip = 1;
-
-    bool operator==(const CharState&) const = default;
-};
 
 struct ParaState {
     ParagraphFormat format;
@@ -233,82 +39,8 @@ enum class Destination : std::uint8_t { Body, Note, FontTable, ColorTable };
 struct Frame {
     CharState chars;
     Destination destination = Destination::Body;
-    // The table the picked font decodes by, worked out when text comes
-    // (every run names its fonts several times over): none after a font
-    // word, stale when the fonts or the document's code page changed since.
-    const DecodeTable* decode = nullptr;
-    std::uint64_t fontsGeneration = 0;
+    DecodeCache decode;
 };
-
-// The key a run's format is interned by: the resolved state, with the font
-// as a table index.
-struct FormatKey {
-    std::int32_t font;
-    std::int32_t halfPoints;
-    std::int32_t color;
-    std::int32_t raise;
-    std::int32_t expand;
-    bool bold;
-    bool italic;
-    bool underline;
-    bool rtl;
-    CharFormat::VerticalAlign verticalAlign;
-
-    bool operator==(const FormatKey&) const = default;
-};
-
-struct FormatKeyHash {
-    KeyedHash keyed;
-
-    std::size_t operator()(const FormatKey& k) const
-    {
-        const std::uint64_t a = std::uint64_t(std::uint32_t(k.font)) << 32 | std::uint32_t(k.halfPoints);
-        const std::uint64_t b = std::uint64_t(std::uint32_t(k.color)) << 32 | std::uint32_t(k.expand);
-        const std::uint64_t c = std::uint64_t(std::uint32_t(k.raise)) << 8
-            | unsigned(k.bold | k.italic << 1 | k.underline << 2 | k.rtl << 3 | int(k.verticalAlign) << 4);
-        return std::size_t(KeyedHash::mix(KeyedHash::mix(KeyedHash::mix(a ^ keyed.seed) ^ b) ^ c));
-    }
-};
-
-// The formats text takes in one state: one for characters of other
-// scripts, one for those of right-to-left scripts. Each is interned when
-// a character first takes it, so that the document holds only those used.
-struct ScriptFormats {
-    std::array<FormatKey, 2> keys{};
-    std::array<std::int32_t, 2> index = {-1, -1};
-    bool split = false; // the two differ
-};
-
-// One text stream with its runs and paragraphs: the body, or the notes.
-// A paragraph's separator is written only when something follows it, so a
-// last paragraph mark leaves no empty paragraph behind.
-struct Sink {
-    std::u16string text;
-    std::vector<CharRun> runs;
-    std::vector<Paragraph> paragraphs;
-    std::int32_t paragraphStart = 0;
-    bool separatorPending = false;
-    bool openStartsPage = false; // the open paragraph begins a new page
-    bool nextStartsPage = false; // so does the one after it
-    // The script of the open paragraph's last strong character (Weak: none
-    // yet), as far as the text before `strongKnownTo` tells; the rest is
-    // looked at only when a run needs it.
-    Script lastStrong = Script::Weak;
-    std::int32_t strongKnownTo = 0;
-
-    std::int32_t size() const { return std::int32_t(text.size()); }
-    bool paragraphEmpty() const { return separatorPending || size() == paragraphStart; }
-};
-
-void trim(std::u16string& s)
-{
-    while (!s.empty() && s.back() == u' ')
-        s.pop_back();
-    std::size_t lead = 0;
-    while (lead < s.size() && s[lead] == u' ')
-        ++lead;
-    s.erase(0, lead);
-}
 
 // The character of \uN: negative numbers count from 65536, as 16-bit
 // writers give them.
@@ -316,21 +48,6 @@ char16_t unicodeCharacter(std::int32_t value)
 {
     const std::int32_t v = value < 0 ? value + 65536 : value;
     return (v >= 0 && v <= 0xFFFF) ? char16_t(v) : u'\uFFFD';
-}
-
-std::u16string numberText(std::int32_t number)
-{
-    char digits[16];
-    const int n = std::snprintf(digits, sizeof digits, "%d", int(number));
-    return std::u16string(digits, digits + n);
-}
-
-// The font a run's direction picks: the associated font in a right-to-left
-// run (when one was given), the ordinary font otherwise. It decodes the
-// run's bytes.
-std::int32_t pickedFont(const CharState& c)
-{
-    return (c.rtl && c.assocFont >= 0) ? c.assocFont : c.font;
 }
 
 // Most groups of a document open with the run header of the group before,
@@ -352,8 +69,8 @@ struct RunHeader {
 
 bool sameFrame(const Frame& a, const Frame& b)
 {
-    return a.chars == b.chars && a.destination == b.destination && a.decode == b.decode
-        && a.fontsGeneration == b.fontsGeneration;
+    return a.chars == b.chars && a.destination == b.destination && a.decode.table == b.decode.table
+        && a.decode.generation == b.decode.generation;
 }
 
 // The bytes after a header's end that decided how its last bytes read: a
@@ -382,18 +99,25 @@ std::size_t commonPrefix(const char* a, const char* b, std::size_t n)
     return i;
 }
 
+// The group stack, the dispatch of words by their destination and group,
+// and the text streams; the fonts, the formats and the notes keep their
+// own state.
 class RtfParser {
 public:
     RtfParser(std::string_view input, bool rich)
-        : input_(input), tokens_(input), rich_(rich), filter_(controlWordFilter(!rich)), seed_(seedFor(this)),
-          fontIndex_(seed_), formatIndex_(16, FormatKeyHash{KeyedHash{seed_}})
+        : input_(input)
+        , tokens_(input)
+        , rich_(rich)
+        , filter_(controlWordFilter(!rich))
+        , seed_(seedFor(this))
+        , fonts_(seed_, rich)
+        , formats_(seed_, fonts_)
     {
         body_.text.reserve(input.size() / 8);
         stack_.reserve(64);
         paragraphs_.reserve(rich ? 64 : 1);
         stack_.emplace_back();
         paragraphs_.emplace_back();
-        documentDecode_ = &decode_.forCodePage(kFallbackCodePage);
     }
 
     void run();
@@ -427,6 +151,8 @@ private:
     bool fontWord(ControlWord word, std::int32_t value);
     template <typename Change>
     bool changeFonts(Change change);
+    void fontTableWord(ControlWord word, std::int32_t value);
+    void closeFontTable();
     void symbol(char c);
     void text(std::string_view bytes);
     void hex(std::string_view escapes);
@@ -434,6 +160,7 @@ private:
     void decodedText(std::size_t count, ByteAt byteAt);
     template <typename ByteAt>
     void fontNameOrOpeningText(std::size_t count, ByteAt byteAt);
+    const DecodeTable& decodeOf(Frame& frame) { return fonts_.decodeOf(frame.decode, pickedFont(frame.chars)); }
 
     // Output
     void writePendingSeparator(Sink& sink);
@@ -444,34 +171,13 @@ private:
     void finishSink(Sink& sink);
     void addText(Sink& sink, std::int32_t start);
     void addRuns(Sink& sink, std::int32_t start, ScriptFormats& formats);
-    void addRun(Sink& sink, std::int32_t start, std::int32_t length, std::int32_t format);
-    ScriptFormats formatsOf(const CharState& c, bool superscript) const;
-    ScriptFormats& currentFormats();
-    std::int32_t formatFor(ScriptFormats& formats, Script script);
-    std::int32_t intern(const FormatKey& key);
-    std::int32_t intern(const CharFormat& format);
+    ScriptFormats& currentFormats() { return formats_.current(top().chars); }
+    std::int32_t superscriptFormat();
     ParagraphFormat resolvedParagraph(const ParaState& para) const;
-
-    // Fonts, code pages and colours
-    Font* fontByNumber(std::int32_t number);
-    std::int32_t fontPlace(std::int32_t number) const;
-    const DecodeTable& decodeOf(Frame& frame);
-    void resolveDecode(Frame& frame);
-    const DecodeTable& fontNameDecode();
-    void setDocumentCodePage(int codePage);
-    void fontTableWord(ControlWord word, std::int32_t value);
-    void startFontEntry(std::int32_t number);
-    void fontTableText(const char16_t* chars, std::size_t count);
-    void finishFontEntry();
-    void finishFontTable();
-    void colorTableWord(ControlWord word, std::int32_t value);
-    void colorTableText(std::string_view bytes);
 
     // Footnotes
     void footnoteMark();
-    void footnoteStart();
     void footnoteEnd();
-    void insertNoteNumber(const Footnote& note);
 
     // Run headers read again (plain text only)
     void openRunHeader();
@@ -479,10 +185,7 @@ private:
     void closeRunHeader(std::size_t whole);
     std::size_t repeatedLength(std::size_t at) const;
 
-    // The notes below the body
     void appendNotes();
-    std::int32_t ruleFormat();
-    Paragraph ruleParagraph(std::int32_t start) const;
 
     const std::string_view input_;
     RtfTokenizer tokens_;
@@ -495,33 +198,15 @@ private:
     std::vector<ParaState> paragraphs_;
     std::size_t overflow_ = 0;       // open groups past the depth limit
     std::size_t lastGroupStart_ = 0; // input position after the last '{'
-    DecodeTables decode_;
-    const DecodeTable* documentDecode_ = nullptr;
-    // Counts changes of the fonts and of the document's code page: tables
-    // and formats worked out under an earlier count are stale.
-    std::uint64_t fontsGeneration_ = 1;
     std::int32_t defaultFont_ = -1;
-
-    std::vector<Font> fonts_;
-    FontIndex fontIndex_;
-    std::int32_t fontEntry_ = -1;    // the entry being read, or none
-    std::size_t fontEntryDepth_ = 0; // the stack depth its \f was read at
-    bool fontEntryDone_ = false;
-    std::u16string fontText_;        // decoded bytes of a name, reused
-    std::u16string fontName_;        // the entry's name so far
-
-    struct Color {
-        std::uint32_t rgb = 0;
-        bool given = false;
-    };
-    std::vector<Color> colors_;
-    Color colorEntry_;
 
     bool done_ = false;
     bool assocForOtherScripts_ = false;
     std::int32_t skipCount_ = 0; // \uc fallback characters still to skip
     std::u16string firstText_;   // text that opens a paragraph or a note, reused
 
+    FontTable fonts_;
+    RunFormats formats_;
     RunHeader header_; // the last one read, once acting > 0
     // The one being read: where it began, its length to the end of the last
     // word acted on, whether it began in the last one's state (if not, in
@@ -536,23 +221,11 @@ private:
 
     Sink body_;
     Sink notes_;
-    std::vector<Footnote> footnotes_;
-    bool markPending_ = false;   // a body mark waits for its note
-    std::int32_t noteNumber_ = 0;
-    bool noteStarted_ = false;
-    bool noteHasNumber_ = false;
-
-    std::vector<CharFormat> formats_;
-    std::unordered_map<FormatKey, std::int32_t, FormatKeyHash> formatIndex_;
-    bool formatDirty_ = true;
-    ScriptFormats currentFormats_;
-    // What currentFormats_ were made from.
-    CharState formatsState_;
-    std::uint64_t formatsFontsGeneration_ = 0;
-    std::size_t formatsColors_ = 0;
+    Footnotes footnotes_;
 };
 
-void RtfParser::run()
+// Out of its caller, so that the token loop has the registers to itself.
+[[gnu::noinline]] void RtfParser::run()
 {
     // The document is the first group; what follows its end is not read.
     Token t = tokens_.next();
@@ -623,7 +296,7 @@ void RtfParser::openRunHeader()
     readingReplayed_ = false;
     RunHeader& last = header_;
     readingLast_ = last.acting > 0 && sameFrame(last.before, top()) && last.assocBefore == assocForOtherScripts_
-        && last.defaultFont == defaultFont_ && last.fontsGeneration == fontsGeneration_;
+        && last.defaultFont == defaultFont_ && last.fontsGeneration == fonts_.generation();
     if (!readingLast_) {
         readingBefore_ = top();
         readingAssoc_ = assocForOtherScripts_;
@@ -634,7 +307,7 @@ void RtfParser::openRunHeader()
         return;
     top() = last.after;
     assocForOtherScripts_ = last.assocAfter;
-    formatDirty_ = true;
+    formats_.markStale();
     tokens_.skipTo(at + length);
     // Read on from there as if the header had been read word by word.
     readingActing_ = last.acting;
@@ -693,7 +366,7 @@ void RtfParser::closeRunHeader(std::size_t whole)
         last.before = readingBefore_;
         last.assocBefore = readingAssoc_;
         last.defaultFont = defaultFont_;
-        last.fontsGeneration = fontsGeneration_;
+        last.fontsGeneration = fonts_.generation();
     }
     // The same words acted on, from the same state, leave the same state.
     if (!readingReplayed_ || readingActing_ != last.acting) {
@@ -729,14 +402,14 @@ void RtfParser::groupEnd()
     const Destination now = stack_[stack_.size() - 2].destination;
     if (leaving == Destination::Note && now != Destination::Note)
         footnoteEnd();
-    if (leaving == Destination::FontTable && stack_.size() == fontEntryDepth_)
-        finishFontEntry();
+    if (leaving == Destination::FontTable)
+        fonts_.groupEnd(stack_.size());
     stack_.pop_back();
     if (rich_)
         paragraphs_.pop_back();
-    formatDirty_ = true;
+    formats_.markStale();
     if (leaving == Destination::FontTable && now != Destination::FontTable)
-        finishFontTable();
+        closeFontTable();
 }
 
 void RtfParser::skipRestOfGroup()
@@ -771,9 +444,9 @@ void RtfParser::openDestination(Destination destination)
     }
     f.destination = destination;
     switch (destination) {
-    case Destination::FontTable: fontEntry_ = -1; break;
-    case Destination::ColorTable: colorEntry_ = {}; break;
-    case Destination::Note: footnoteStart(); break;
+    case Destination::FontTable: fonts_.openTable(); break;
+    case Destination::ColorTable: formats_.openColorTable(); break;
+    case Destination::Note: footnotes_.open(body_.size()); break;
     case Destination::Body: break;
     }
 }
@@ -790,49 +463,6 @@ ParagraphFormat RtfParser::resolvedParagraph(const ParaState& para) const
     return out;
 }
 
-inline std::int32_t RtfParser::fontPlace(std::int32_t number) const
-{
-    return number < 0 ? -1 : fontIndex_.find(number);
-}
-
-inline Font* RtfParser::fontByNumber(std::int32_t number)
-{
-    const std::int32_t place = fontPlace(number);
-    return place >= 0 ? &fonts_[std::size_t(place)] : nullptr;
-}
-
-inline const DecodeTable& RtfParser::decodeOf(Frame& frame)
-{
-    if (!frame.decode || frame.fontsGeneration != fontsGeneration_)
-        resolveDecode(frame);
-    return *frame.decode;
-}
-
-void RtfParser::resolveDecode(Frame& frame)
-{
-    Font* font = fontByNumber(pickedFont(frame.chars));
-    if (font && !font->resolved) {
-        const int codePage = font->ownCodePage();
-        font->decode = codePage ? &decode_.forCodePage(codePage) : nullptr;
-        font->resolved = true;
-    }
-    frame.decode = font && font->decode ? font->decode : documentDecode_;
-    frame.fontsGeneration = fontsGeneration_;
-}
-
-// A font's name decodes by the entry's own code page, as far as it is known.
-const DecodeTable& RtfParser::fontNameDecode()
-{
-    const int codePage = fontEntry_ >= 0 ? fonts_[std::size_t(fontEntry_)].ownCodePage() : 0;
-    return codePage ? decode_.forCodePage(codePage) : *documentDecode_;
-}
-
-void RtfParser::setDocumentCodePage(int codePage)
-{
-    documentDecode_ = &decode_.forCodePage(codePage);
-    ++fontsGeneration_;
-}
-
 // Every word goes to its handler here: by the destination it stands in,
 // then by its group in the table.
 inline void RtfParser::word(const ControlWordInfo& info, const Token& t)
@@ -847,7 +477,7 @@ inline void RtfParser::word(const ControlWordInfo& info, const Token& t)
     const std::int32_t value = info.range.of(t);
     switch (top().destination) {
     case Destination::FontTable: fontTableWord(info.word, value); return;
-    case Destination::ColorTable: colorTableWord(info.word, value); return;
+    case Destination::ColorTable: formats_.colorWord(info.word, value); return;
     case Destination::Body:
     case Destination::Note: break;
     }
@@ -855,7 +485,7 @@ inline void RtfParser::word(const ControlWordInfo& info, const Token& t)
     if (group == WordGroup::Character || group == WordGroup::Font) {
         // The run headers' words first: most words are these.
         if (fontWord(info.word, value) || characterWord(info.word, value))
-            formatDirty_ = true;
+            formats_.markStale();
         return;
     }
     switch (group) {
@@ -920,15 +550,15 @@ void RtfParser::documentWord(ControlWord word, std::int32_t value)
 {
     if (word == ControlWord::DocumentCodePage) {
         if (value > 0)
-            setDocumentCodePage(value);
+            fonts_.setDocumentCodePage(value);
         return;
     }
     defaultFont_ = value;
     Frame& f = top();
     if (f.chars.font < 0) {
         f.chars.font = value;
-        f.decode = nullptr;
-        formatDirty_ = true;
+        f.decode = {};
+        formats_.markStale();
     }
 }
 
@@ -976,7 +606,7 @@ inline bool RtfParser::changeFonts(Change change)
     const std::int32_t picked = pickedFont(f.chars);
     change(f.chars);
     if (pickedFont(f.chars) != picked)
-        f.decode = nullptr;
+        f.decode = {};
     return true;
 }
 
@@ -996,27 +626,8 @@ inline bool RtfParser::fontWord(ControlWord word, std::int32_t value)
     }
 }
 
-// Every run header names its direction and fonts: most words of a document
-// are these, so they are known by their key before the table is asked.
-struct HeaderWord {
-    std::uint64_t key;
-    std::size_t length;
-    const ControlWordInfo* info;
-};
-
-consteval HeaderWord headerWordNamed(std::string_view name)
-{
-    return {RtfTokenizer::wordKey(name), name.size(), &controlWord(name)};
-}
-
-constexpr std::array<HeaderWord, 4> kRunHeaderWords = {headerWordNamed("rtlch"), headerWordNamed("af"),
-                                                       headerWordNamed("ltrch"), headerWordNamed("f")};
-
 [[gnu::always_inline]] inline const ControlWordInfo& RtfParser::lookUp(const Token& t) const
 {
-    for (const HeaderWord& w : kRunHeaderWords)
-        if (t.key == w.key && t.text.size() == w.length)
-            return *w.info;
     return lookUpControlWord(t.text, t.key);
 }
 
@@ -1040,7 +651,7 @@ bool RtfParser::characterWord(ControlWord word, std::int32_t value)
         c = CharState{};
         c.unicodeSkip = skip;
         c.font = defaultFont_;
-        f.decode = nullptr;
+        f.decode = {};
         return true;
     }
     case ControlWord::Bold: c.bold = on; return true;
@@ -1104,7 +715,7 @@ void RtfParser::symbol(char ch)
 void RtfParser::text(std::string_view bytes)
 {
     if (top().destination == Destination::ColorTable) {
-        colorTableText(bytes);
+        formats_.colorText(bytes);
         return;
     }
     decodedText(bytes.size(), [bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); });
@@ -1121,7 +732,7 @@ template <typename ByteAt>
 {
     Frame& f = top();
     Sink& s = sink();
-    if (showsText() && !s.separatorPending && (f.destination == Destination::Body || noteStarted_)) {
+    if (showsText() && !s.separatorPending && (f.destination == Destination::Body || footnotes_.started())) {
         const std::int32_t start = s.size();
         decodeInto(s.text, decodeOf(f), count, byteAt);
         addText(s, start);
@@ -1137,11 +748,7 @@ template <typename ByteAt>
 {
     Frame& f = top();
     if (f.destination == Destination::FontTable) {
-        if (fontEntry_ < 0 || fontEntryDone_)
-            return;
-        fontText_.clear();
-        decodeInto(fontText_, fontNameDecode(), count, byteAt);
-        fontTableText(fontText_.data(), fontText_.size());
+        fonts_.nameBytes(count, byteAt);
         return;
     }
     if (!showsText())
@@ -1168,7 +775,7 @@ void RtfParser::writePendingSeparator(Sink& s)
     const std::int32_t at = s.size();
     s.text += u'\n';
     if (rich_)
-        addRun(s, at, 1, formatFor(currentFormats(), Script::Other));
+        s.addRun(at, 1, formats_.formatFor(currentFormats(), Script::Other));
     s.separatorPending = false;
     s.paragraphStart = s.size();
 }
@@ -1177,11 +784,10 @@ void RtfParser::writePendingSeparator(Sink& s)
 // \chftn gives it, or it is put there.
 void RtfParser::beginContent()
 {
-    if (top().destination != Destination::Note || noteStarted_)
+    if (top().destination != Destination::Note || footnotes_.started())
         return;
-    noteStarted_ = true;
     writePendingSeparator(notes_);
-    footnotes_.back().noteStart = notes_.size();
+    footnotes_.start(notes_.size());
 }
 
 void RtfParser::emit(char16_t c)
@@ -1200,9 +806,9 @@ void RtfParser::emitMark(std::int32_t number)
     Sink& s = sink();
     writePendingSeparator(s);
     const std::int32_t at = s.size();
-    s.text += numberText(number);
+    s.text += markText(number);
     if (rich_) {
-        ScriptFormats superscript = formatsOf(top().chars, true);
+        ScriptFormats superscript = formats_.formatsOf(top().chars, true);
         addRuns(s, at, superscript);
     }
 }
@@ -1219,7 +825,7 @@ void RtfParser::addRuns(Sink& s, std::int32_t start, ScriptFormats& formats)
 {
     const std::int32_t end = s.size();
     if (!formats.split) {
-        addRun(s, start, end - start, formatFor(formats, Script::Other));
+        s.addRun(start, end - start, formats_.formatFor(formats, Script::Other));
         return;
     }
     for (std::int32_t i = start; i-- > s.strongKnownTo;) {
@@ -1239,120 +845,12 @@ void RtfParser::addRuns(Sink& s, std::int32_t start, ScriptFormats& formats)
         else
             s.lastStrong = script;
         if (script != runScript && i > runStart) {
-            addRun(s, runStart, i - runStart, formatFor(formats, runScript));
+            s.addRun(runStart, i - runStart, formats_.formatFor(formats, runScript));
             runStart = i;
         }
         runScript = script;
     }
-    addRun(s, runStart, end - runStart, formatFor(formats, runScript));
-}
-
-void RtfParser::addRun(Sink& s, std::int32_t start, std::int32_t length, std::int32_t format)
-{
-    if (length <= 0)
-        return;
-    if (!s.runs.empty()) {
-        CharRun& last = s.runs.back();
-        if (last.format == format && last.start + last.length == start) {
-            last.length += length;
-            return;
-        }
-    }
-    s.runs.push_back({start, length, format});
-}
-
-// In a right-to-left run every character takes the associated properties
-// where given; in another run only those of right-to-left scripts do.
-ScriptFormats RtfParser::formatsOf(const CharState& c, bool superscript) const
-{
-    FormatKey ordinary{};
-    ordinary.font = fontPlace(c.font);
-    ordinary.halfPoints = c.halfPoints;
-    ordinary.bold = c.bold;
-    ordinary.italic = c.italic;
-    ordinary.underline = c.underline;
-    ordinary.rtl = c.rtl;
-    ordinary.color = (c.color > 0 && std::size_t(c.color) < colors_.size() && colors_[std::size_t(c.color)].given)
-        ? std::int32_t(colors_[std::size_t(c.color)].rgb) : -1;
-    ordinary.raise = c.raise;
-    ordinary.expand = c.expand;
-    ordinary.verticalAlign = superscript ? CharFormat::VerticalAlign::Superscript : c.verticalAlign;
-
-    FormatKey associated = ordinary;
-    if (c.assocFont >= 0 && c.assocFont != c.font)
-        associated.font = fontPlace(c.assocFont);
-    if (c.assocHalfPoints > 0)
-        associated.halfPoints = c.assocHalfPoints;
-    if (c.assocBold >= 0)
-        associated.bold = c.assocBold;
-    if (c.assocItalic >= 0)
-        associated.italic = c.assocItalic;
-
-    ScriptFormats formats;
-    formats.split = !c.rtl && !(associated == ordinary);
-    formats.keys = {c.rtl ? associated : ordinary, associated};
-    return formats;
-}
-
-// Most runs repeat the formats of the one before, which then keep their
-// places without a look-up.
-inline ScriptFormats& RtfParser::currentFormats()
-{
-    if (formatDirty_) {
-        const CharState& c = top().chars;
-        if (!(c == formatsState_) || formatsFontsGeneration_ != fontsGeneration_ || formatsColors_ != colors_.size()) {
-            currentFormats_ = formatsOf(c, false);
-            formatsState_ = c;
-            formatsFontsGeneration_ = fontsGeneration_;
-            formatsColors_ = colors_.size();
-        }
-        formatDirty_ = false;
-    }
-    return currentFormats_;
-}
-
-inline std::int32_t RtfParser::formatFor(ScriptFormats& formats, Script script)
-{
-    const std::size_t i = formats.split && script == Script::RightToLeft ? 1 : 0;
-    if (formats.index[i] < 0)
-        formats.index[i] = intern(formats.keys[i]);
-    return formats.index[i];
-}
-
-std::int32_t RtfParser::intern(const FormatKey& key)
-{
-    const auto [it, added] = formatIndex_.try_emplace(key, std::int32_t(formats_.size()));
-    if (!added)
-        return it->second;
-    CharFormat format;
-    if (key.font >= 0) {
-        const Font& font = fonts_[std::size_t(key.font)];
-        format.fontName = font.name;
-        format.fontCharset = font.charset;
-        format.fontFamily = font.family;
-    }
-    format.halfPoints = key.halfPoints;
-    format.bold = key.bold;
-    format.italic = key.italic;
-    format.underline = key.underline;
-    format.hasColor = key.color >= 0;
-    format.color = key.color >= 0 ? std::uint32_t(key.color) : 0;
-    format.verticalAlign = key.verticalAlign;
-    format.raiseHalfPoints = key.raise;
-    format.expandTwips = key.expand;
-    format.rtl = key.rtl;
-    formats_.push_back(std::move(format));
-    return it->second;
-}
-
-// A format no key names (the rule's): the one equal to it, or a new one.
-std::int32_t RtfParser::intern(const CharFormat& format)
-{
-    const auto it = std::find(formats_.begin(), formats_.end(), format);
-    if (it != formats_.end())
-        return std::int32_t(it - formats_.begin());
-    formats_.push_back(format);
-    return std::int32_t(formats_.size()) - 1;
+    s.addRun(runStart, end - runStart, formats_.formatFor(formats, runScript));
 }
 
 void RtfParser::closeParagraph(Sink& s)
@@ -1362,7 +860,7 @@ void RtfParser::closeParagraph(Sink& s)
         const std::int32_t at = s.size();
         s.text += u'\n';
         if (rich_)
-            addRun(s, at, 1, formatFor(currentFormats(), Script::Other));
+            s.addRun(at, 1, formats_.formatFor(currentFormats(), Script::Other));
         s.paragraphStart = s.size();
     }
     if (rich_) {
@@ -1390,32 +888,14 @@ void RtfParser::footnoteMark()
 {
     if (top().destination == Destination::Note) {
         beginContent();
-        noteHasNumber_ = true;
-        emitMark(noteNumber_);
+        footnotes_.numbered();
+        emitMark(footnotes_.number());
         return;
     }
-    Footnote note;
-    note.number = std::int32_t(footnotes_.size()) + 1;
     writePendingSeparator(body_);
-    note.markStart = body_.size();
-    emitMark(note.number);
-    note.markLength = body_.size() - note.markStart;
-    footnotes_.push_back(note);
-    markPending_ = true;
-}
-
-void RtfParser::footnoteStart()
-{
-    if (!markPending_) {
-        Footnote note;
-        note.number = std::int32_t(footnotes_.size()) + 1;
-        note.markStart = body_.size();
-        footnotes_.push_back(note);
-    }
-    markPending_ = false;
-    noteNumber_ = footnotes_.back().number;
-    noteStarted_ = false;
-    noteHasNumber_ = false;
+    const std::int32_t start = body_.size();
+    emitMark(footnotes_.nextNumber());
+    footnotes_.marked(start, body_.size());
 }
 
 // Runs while the note's own frame is still on top, so that its last
@@ -1423,160 +903,36 @@ void RtfParser::footnoteStart()
 void RtfParser::footnoteEnd()
 {
     beginContent();
-    Footnote& note = footnotes_.back();
-    if (!noteHasNumber_)
-        insertNoteNumber(note);
+    if (footnotes_.numberMissing())
+        footnotes_.insertNumber(notes_, rich_ ? superscriptFormat() : -1);
     if (!notes_.separatorPending)
         closeParagraph(notes_);
-    note.noteLength = notes_.size() - note.noteStart;
-    noteNumber_ = 0;
+    footnotes_.close(notes_.size());
 }
 
-// A note without a mark of its own is led by its number, as if it had one.
-void RtfParser::insertNoteNumber(const Footnote& note)
+// A number put before a note, in the note's state.
+std::int32_t RtfParser::superscriptFormat()
 {
-    const std::u16string number = numberText(note.number) + u' ';
-    const std::int32_t at = note.noteStart;
-    const std::int32_t k = std::int32_t(number.size());
-    notes_.text.insert(std::size_t(at), number);
-    if (notes_.paragraphStart > at)
-        notes_.paragraphStart += k;
-    if (notes_.strongKnownTo > at)
-        notes_.strongKnownTo += k;
-    if (!rich_)
-        return;
-    // A run the separator shares with the note's first characters is cut
-    // where the note begins.
-    for (std::size_t i = notes_.runs.size(); i-- > 0;) {
-        CharRun& run = notes_.runs[i];
-        if (run.start < at) {
-            if (run.start + run.length > at) {
-                const CharRun tail{at, run.start + run.length - at, run.format};
-                run.length = at - run.start;
-                notes_.runs.insert(notes_.runs.begin() + std::ptrdiff_t(i) + 1, tail);
-            }
-            break;
-        }
-    }
-    std::size_t insertAt = notes_.runs.size();
-    for (std::size_t i = notes_.runs.size(); i-- > 0;) {
-        if (notes_.runs[i].start < at)
-            break;
-        notes_.runs[i].start += k;
-        insertAt = i;
-    }
-    ScriptFormats superscript = formatsOf(top().chars, true);
-    notes_.runs.insert(notes_.runs.begin() + std::ptrdiff_t(insertAt),
-                       CharRun{at, k, formatFor(superscript, Script::Other)});
-    for (std::size_t i = notes_.paragraphs.size(); i-- > 0;) {
-        Paragraph& paragraph = notes_.paragraphs[i];
-        if (paragraph.start < at)
-            break;
-        if (paragraph.start == at)
-            paragraph.length += k;
-        else
-            paragraph.start += k;
-    }
+    ScriptFormats superscript = formats_.formatsOf(top().chars, true);
+    return formats_.formatFor(superscript, Script::Other);
 }
 
 void RtfParser::fontTableWord(ControlWord word, std::int32_t value)
 {
-    if (word == ControlWord::Font) {
-        startFontEntry(value);
-        return;
-    }
     if (word == ControlWord::Unicode) {
         const char16_t shown = forView(unicodeCharacter(value));
         if (shown)
-            fontTableText(&shown, 1);
+            fonts_.nameText(&shown, 1);
         skipCount_ = top().chars.unicodeSkip;
         return;
     }
-    if (fontEntry_ < 0)
-        return;
-    Font& font = fonts_[std::size_t(fontEntry_)];
-    switch (word) {
-    case ControlWord::Charset: font.charset = value; break;
-    case ControlWord::CodePage: font.codePage = value; break;
-    case ControlWord::FamilyNil: font.family = 0; break;
-    case ControlWord::FamilyRoman: font.family = 1; break;
-    case ControlWord::FamilySwiss: font.family = 2; break;
-    case ControlWord::FamilyModern: font.family = 3; break;
-    case ControlWord::FamilyScript: font.family = 4; break;
-    case ControlWord::FamilyDecor: font.family = 5; break;
-    case ControlWord::FamilyTech: font.family = 6; break;
-    case ControlWord::FamilyBidi: font.family = 7; break;
-    default: break;
-    }
+    fonts_.entryWord(word, value, stack_.size());
 }
 
-// A font is known from its \f on, so that its number costs one entry in
-// the index however many tables there are; a later entry of the same
-// number takes its place.
-void RtfParser::startFontEntry(std::int32_t number)
+void RtfParser::closeFontTable()
 {
-    finishFontEntry();
-    fontEntry_ = std::int32_t(fonts_.size());
-    fonts_.emplace_back().number = number;
-    fontIndex_.add(number, fontEntry_);
-    ++fontsGeneration_;
-    fontEntryDepth_ = stack_.size();
-    fontEntryDone_ = false;
-}
-
-void RtfParser::fontTableText(const char16_t* chars, std::size_t count)
-{
-    if (fontEntry_ < 0 || fontEntryDone_)
-        return;
-    const char16_t* nameEnd = std::find(chars, chars + count, u';');
-    if (rich_) // a font's name shows only in the formats
-        fontName_.append(chars, std::min<std::size_t>(std::size_t(nameEnd - chars), kMaxFontName - std::min(kMaxFontName, fontName_.size())));
-    if (nameEnd != chars + count) {
-        finishFontEntry();
-        fontEntryDone_ = true;
-    }
-}
-
-void RtfParser::finishFontEntry()
-{
-    if (fontEntry_ < 0)
-        return;
-    Font& font = fonts_[std::size_t(fontEntry_)];
-    if (rich_) {
-        trim(fontName_);
-        font.name = platform::utf8(fontName_);
-        fontName_.clear();
-    }
-    fontEntry_ = -1;
-}
-
-void RtfParser::finishFontTable()
-{
-    finishFontEntry();
-    ++fontsGeneration_;
-    formatDirty_ = true;
-}
-
-void RtfParser::colorTableWord(ControlWord word, std::int32_t value)
-{
-    const std::uint32_t v = std::uint32_t(value);
-    switch (word) {
-    case ControlWord::Red: colorEntry_.rgb = (colorEntry_.rgb & 0x00FFFF) | v << 16; break;
-    case ControlWord::Green: colorEntry_.rgb = (colorEntry_.rgb & 0xFF00FF) | v << 8; break;
-    case ControlWord::Blue: colorEntry_.rgb = (colorEntry_.rgb & 0xFFFF00) | v; break;
-    default: return;
-    }
-    colorEntry_.given = true;
-}
-
-void RtfParser::colorTableText(std::string_view bytes)
-{
-    for (char b : bytes) {
-        if (b == ';') {
-            colors_.push_back(colorEntry_);
-            colorEntry_ = {};
-        }
-    }
+    fonts_.closeTable();
+    formats_.markStale();
 }
 
 RichDocument RtfParser::takeDocument()
@@ -1587,10 +943,10 @@ RichDocument RtfParser::takeDocument()
     RichDocument doc;
     doc.text = std::move(body_.text);
     if (rich_) {
-        doc.formats = std::move(formats_);
+        doc.formats = formats_.take();
         doc.runs = std::move(body_.runs);
         doc.paragraphs = std::move(body_.paragraphs);
-        doc.footnotes = std::move(footnotes_);
+        doc.footnotes = footnotes_.take();
     }
     return doc;
 }
@@ -1600,54 +956,7 @@ void RtfParser::appendNotes()
 {
     finishSink(notes_);
     writePendingSeparator(body_);
-    const std::int32_t ruleStart = body_.size();
-    body_.text.append(12, u'\u2015');
-    body_.text += u'\n';
-    const std::int32_t offset = body_.size();
-    if (rich_) {
-        addRun(body_, ruleStart, offset - ruleStart, ruleFormat());
-        body_.paragraphs.push_back(ruleParagraph(ruleStart));
-        for (CharRun run : notes_.runs) {
-            run.start += offset;
-            body_.runs.push_back(run);
-        }
-        for (Paragraph paragraph : notes_.paragraphs) {
-            paragraph.start += offset;
-            body_.paragraphs.push_back(paragraph);
-        }
-    }
-    body_.text += notes_.text;
-    for (Footnote& note : footnotes_)
-        if (note.noteLength > 0)
-            note.noteStart += offset;
-}
-
-// The rule is in the notes' first format, plain.
-std::int32_t RtfParser::ruleFormat()
-{
-    CharFormat format;
-    if (!formats_.empty())
-        format = formats_[std::size_t(notes_.runs.empty() ? 0 : notes_.runs.front().format)];
-    format.verticalAlign = CharFormat::VerticalAlign::Baseline;
-    format.bold = format.italic = format.underline = false;
-    format.raiseHalfPoints = 0;
-    format.expandTwips = 0;
-    return intern(format);
-}
-
-// The rule stands on the side the notes begin at.
-Paragraph RtfParser::ruleParagraph(std::int32_t start) const
-{
-    Paragraph rule;
-    rule.start = start;
-    rule.length = 12;
-    if (!notes_.paragraphs.empty()) {
-        rule.format = notes_.paragraphs.front().format;
-        rule.format.firstIndent = 0;
-        rule.format.pageBreakBefore = false;
-        rule.format.align = rule.format.rtl ? ParagraphFormat::Align::Right : ParagraphFormat::Align::Left;
-    }
-    return rule;
+    footnotes_.appendBelow(body_, notes_, rich_ ? &formats_ : nullptr);
 }
 
 bool isRtf(std::string_view bytes)
@@ -1655,12 +964,12 @@ bool isRtf(std::string_view bytes)
     return bytes.substr(0, 5) == "{\\rtf";
 }
 
-// Bytes that are not RTF, as plain text: Windows-1256, each CR LF, CR or LF
-// a paragraph break.
-RichDocument plainTextDocument(std::string_view bytes, bool rich)
+// Bytes that are not RTF, as plain text: each CR LF, CR or LF a paragraph
+// break.
+RichDocument plainTextDocument(std::string_view bytes, int codePage, bool rich)
 {
     DecodeTables tables;
-    const DecodeTable& table = tables.forCodePage(kPlainTextCodePage);
+    const DecodeTable& table = tables.forCodePage(codePage);
     RichDocument doc;
     doc.text.reserve(bytes.size());
     std::int32_t paragraphStart = 0;
@@ -1688,10 +997,10 @@ RichDocument plainTextDocument(std::string_view bytes, bool rich)
     return doc;
 }
 
-RichDocument read(std::string_view bytes, bool rich)
+RichDocument read(std::string_view bytes, const ReadOptions& options, bool rich)
 {
     if (!isRtf(bytes))
-        return plainTextDocument(bytes, rich);
+        return plainTextDocument(bytes, options.plainTextCodePage, rich);
     RtfParser parser(bytes, rich);
     parser.run();
     return parser.takeDocument();
@@ -1699,15 +1008,24 @@ RichDocument read(std::string_view bytes, bool rich)
 
 } // namespace
 
-RichDocument readRtf(std::string_view bytes) { return read(bytes, true); }
-
-std::u16string readRtfPlainText(std::string_view bytes) { return std::move(read(bytes, false).text); }
-
-RichDocument readRtfFile(const std::string& path) { return readRtf(readFileBytes(path)); }
-
-std::u16string readRtfPlainTextFile(const std::string& path)
+RichDocument readRtf(std::string_view bytes, const ReadOptions& options)
 {
-    return readRtfPlainText(readFileBytes(path));
+    return read(bytes, options, true);
+}
+
+std::u16string readRtfPlainText(std::string_view bytes, const ReadOptions& options)
+{
+    return std::move(read(bytes, options, false).text);
+}
+
+RichDocument readRtfFile(const std::string& path, const ReadOptions& options)
+{
+    return readRtf(readFileBytes(path), options);
+}
+
+std::u16string readRtfPlainTextFile(const std::string& path, const ReadOptions& options)
+{
+    return readRtfPlainText(readFileBytes(path), options);
 }
 
 } // namespace richtext

@@ -43,19 +43,25 @@ namespace richtext {
 //   destinations are skipped.
 // - Time and memory grow in proportion to the input, whatever it holds.
 //
-// Reads RTF bytes into the document model. Input that does not begin with
-// "{\rtf" is not RTF: its bytes become plain text (Windows-1256, the ANSI
-// code page of the book's readers; control characters go as above).
-// Never throws on bad input.
-RichDocument readRtf(std::string_view bytes);
+// What the bytes cannot tell the reader: the caller knows its documents.
+struct ReadOptions {
+    // The code page of input that is not RTF; by default the one of RTF
+    // that names none.
+    int plainTextCodePage = 1252;
+};
 
-// Only the plain text, exactly as readRtf(bytes).text, for a view that is
-// never shown and so needs nothing else.
-std::u16string readRtfPlainText(std::string_view bytes);
+// Reads RTF bytes into the document model. Input that does not begin with
+// "{\rtf" is not RTF: its bytes become plain text in the options' code
+// page (control characters go as above). Never throws on bad input.
+RichDocument readRtf(std::string_view bytes, const ReadOptions& options = {});
+
+// Only the plain text, exactly as readRtf(bytes, options).text, for a view
+// that is never shown and so needs nothing else.
+std::u16string readRtfPlainText(std::string_view bytes, const ReadOptions& options = {});
 
 // Reads the whole file (closed on return) and then as readRtf. Throws
 // platform::Failure "Cannot open file %s" with the path.
-RichDocument readRtfFile(const std::string& path);
-std::u16string readRtfPlainTextFile(const std::string& path);
+RichDocument readRtfFile(const std::string& path, const ReadOptions& options = {});
+std::u16string readRtfPlainTextFile(const std::string& path, const ReadOptions& options = {});
 
 } // namespace richtext

@@ -3,6 +3,14 @@ add_library(kitab_richtext STATIC
     RtfReader.cpp
     RtfTokenizer.cpp
     ControlWords.h
+    RtfFonts.cpp
+    RtfFonts.h
+    RunFormats.cpp
+    RunFormats.h
+    Footnotes.cpp
+    Footnotes.h
+    TextSink.h
+    KeyedHash.h
     CodePages.cpp
     FileBytes.cpp
 )

@@ -10,7 +10,7 @@ target_include_directories(kitab_font_faces INTERFACE "${CMAKE_CURRENT_BINARY_DI
 # kitab_fontmap: the font names the documents ask for, as the fonts the
 # program is shown with; the rich-text view and the HTML view share it.
 add_library(kitab_fontmap STATIC FontMap.cpp FontMap.h)
-target_link_libraries(kitab_fontmap PUBLIC Qt6::Gui PRIVATE kitab_font_faces)
+target_link_libraries(kitab_fontmap PUBLIC kitab_richtext Qt6::Gui PRIVATE kitab_font_faces)
 
 # kitab_textdocument: the document model as a QTextDocument, for the view
 # and for printing.
@@ -24,8 +24,9 @@ target_link_libraries(kitab_textzoom PUBLIC Qt6::Widgets)
 
 # kitab_richview: the read-only right-to-left view over the document model.
 add_library(kitab_richview STATIC RichView.cpp RichView.h)
-# The view prints into a QPrinter its callers may give it.
-target_link_libraries(kitab_richview PUBLIC kitab_richtext kitab_print kitab_textzoom Qt6::Widgets PRIVATE kitab_textdocument kitab_base)
+# The view prints into a QPrinter its callers may give it, and finds with
+# the base's text matching.
+target_link_libraries(kitab_richview PUBLIC kitab_richtext kitab_print kitab_textzoom kitab_base Qt6::Widgets PRIVATE kitab_textdocument)
 
 if(KITAB_TESTS)
   include(tests/view_tests.cmake)

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -162,6 +163,7 @@ void Form::showAtItsPlace()
     Application* app = Application::instance();
     prepareToShow(*this, app ? asForm(app->stacking().below(*this)) : nullptr);
     QWidget::show();
+    placeToCheck_ = true;
 }
 
 // Gone from the screen without the rearranging a hide does: shown again
@@ -186,15 +188,15 @@ void Form::bringToFront()
     activate();
 }
 
-// Where the manager lets the request go unanswered (weston's X manager),
-// the focus would be nowhere until a click: the window then takes it.
+// Where the manager lets the request go unanswered (weston's X manager,
+// i3 told to ignore activation), the focus would stay nowhere, or in a
+// window a modal run has disabled, until a click: the window then takes it.
 void Form::activate()
 {
     activateWindow();
     QTimer::singleShot(250, this, [this] {
         const Application* app = Application::instance();
-        if (!QGuiApplication::focusWindow() && isVisible() && isEnabled() && !isMinimized() && app
-            && app->frontWindow() == this)
+        if (isVisible() && isEnabled() && !isMinimized() && app && app->frontWindow() == this)
             takeInputFocus(*this);
     });
 }
@@ -346,6 +348,9 @@ void Form::close()
 
 void Form::paintEvent(QPaintEvent*)
 {
+    // Drawn once the manager has taken the window on and placed it.
+    if (std::exchange(placeToCheck_, false))
+        keepAskedPlace(*this, placedAt_);
     Picture* picture = fittingPicture();
     if (!picture)
         return;

@@ -125,6 +125,7 @@ private:
     bool keyPreview_ = false;
     bool placed_ = false;
     QPoint placedAt_; // as asked, whatever a manager made of it
+    bool placeToCheck_ = false; // shown, not yet drawn
 };
 
 // The Form a window of the stacking is: every one the Application knows.

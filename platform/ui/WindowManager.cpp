@@ -92,31 +92,48 @@ public:
                             static_cast<std::uint32_t>(hints.size()), hints.data());
     }
 
+    // A manager that publishes frames is told where the frame goes. One that
+    // never does (i3) may take any point for the client's, whatever the
+    // gravity: it is told the client's place, with the gravity that says so.
     bool moveFrame(xcb_window_t window, QPoint topLeft)
     {
-        const xcb_atom_t moveResize = atom("_NET_MOVERESIZE_WINDOW");
-        if (!supported(moveResize))
-            return false;
-        xcb_client_message_event_t move = message(window, moveResize);
-        constexpr std::uint32_t northWest = 1, xGiven = 1u << 8, yGiven = 1u << 9, fromApplication = 1u << 12;
-        move.data.data32[0] = northWest | xGiven | yGiven | fromApplication;
-        move.data.data32[1] = static_cast<std::uint32_t>(topLeft.x());
-        move.data.data32[2] = static_cast<std::uint32_t>(topLeft.y());
-        sendToRoot(move);
-        return true;
+        if (publishesFrames())
+            return moveResize(window, topLeft, northWestGravity);
+        const QMargins frame = treeFrame(window).value_or(QMargins());
+        return moveResize(window, topLeft + QPoint(frame.left(), frame.top()), staticGravity);
     }
 
-    QMargins knownFrame(xcb_window_t window) { return readFrameExtents(window).value_or(QMargins()); }
+    // A manager that never publishes frames may have put the frame, not the
+    // client, at the asked place at the mapping (i3): the client is asked
+    // there again, once it is managed.
+    void keepClientAt(xcb_window_t window, QPoint asked)
+    {
+        if (publishesFrames() || !treeFrame(window))
+            return;
+        if (const auto at = onRoot(window); at && *at != asked)
+            moveResize(window, asked, staticGravity);
+    }
 
-    // Only where no window has the focus: one another program has keeps it.
-    void focusWhereNone(xcb_window_t window)
+    // The frame one that publishes frames has not yet published is none:
+    // until then its windows are still being rearranged.
+    QMargins knownFrame(xcb_window_t window)
+    {
+        if (publishesFrames())
+            return readFrameExtents(window).value_or(QMargins());
+        return treeFrame(window).value_or(QMargins());
+    }
+
+    // The window the server gives the keys to; none for no window.
+    xcb_window_t inputFocus()
     {
         const Reply<xcb_get_input_focus_reply_t> now(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr),
                                                      &std::free);
-        if (!now || (now->focus != XCB_NONE && now->focus != XCB_INPUT_FOCUS_POINTER_ROOT && now->focus != root_))
-            return;
-        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        if (!now || now->focus == XCB_INPUT_FOCUS_POINTER_ROOT || now->focus == root_)
+            return XCB_NONE;
+        return now->focus;
     }
+
+    void focus(xcb_window_t window) { xcb_set_input_focus(c_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME); }
 
 private:
     xcb_atom_t atom(const char* name)
@@ -152,6 +169,68 @@ private:
             return std::nullopt;
         // Left, right, top, bottom.
         return QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+
+    static constexpr std::uint32_t northWestGravity = 1, staticGravity = 10;
+
+    bool publishesFrames() { return supported(frameExtents_); }
+
+    bool moveResize(xcb_window_t window, QPoint topLeft, std::uint32_t gravity)
+    {
+        const xcb_atom_t moveResize = atom("_NET_MOVERESIZE_WINDOW");
+        if (!supported(moveResize))
+            return false;
+        xcb_client_message_event_t move = message(window, moveResize);
+        constexpr std::uint32_t xGiven = 1u << 8, yGiven = 1u << 9, fromApplication = 1u << 12;
+        move.data.data32[0] = gravity | xGiven | yGiven | fromApplication;
+        move.data.data32[1] = static_cast<std::uint32_t>(topLeft.x());
+        move.data.data32[2] = static_cast<std::uint32_t>(topLeft.y());
+        sendToRoot(move);
+        return true;
+    }
+
+    std::optional<QPoint> onRoot(xcb_window_t window)
+    {
+        const Reply<xcb_translate_coordinates_reply_t> at(
+            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, window, root_, 0, 0), nullptr),
+            &std::free);
+        return at ? std::optional<QPoint>(QPoint(at->dst_x, at->dst_y)) : std::nullopt;
+    }
+
+    std::optional<QSize> size(xcb_window_t window)
+    {
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr), &std::free);
+        return geometry ? std::optional<QSize>(QSize(geometry->width, geometry->height)) : std::nullopt;
+    }
+
+    xcb_window_t parent(xcb_window_t window)
+    {
+        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, window), nullptr),
+                                                 &std::free);
+        return tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+    // A reparenting manager's frame is the client's ancestor just below the
+    // root: the client's offset in it and the difference of their sizes
+    // are the frame's sides. None while the client is not reparented.
+    std::optional<QMargins> treeFrame(xcb_window_t window)
+    {
+        xcb_window_t frame = window;
+        for (xcb_window_t up = parent(window); up != root_; up = parent(up)) {
+            if (up == XCB_WINDOW_NONE)
+                return std::nullopt;
+            frame = up;
+        }
+        if (frame == window)
+            return std::nullopt;
+        const auto client = onRoot(window), outer = onRoot(frame);
+        const auto clientSize = size(window), outerSize = size(frame);
+        if (!client || !outer || !clientSize || !outerSize)
+            return std::nullopt;
+        const QPoint offset = *client - *outer;
+        return QMargins(offset.x(), offset.y(), outerSize->width() - clientSize->width() - offset.x(),
+                        outerSize->height() - clientSize->height() - offset.y());
     }
 
     void sendToRoot(const xcb_client_message_event_t& event)
@@ -252,6 +331,17 @@ bool placeFrame(QWidget& window, QPoint frameTopLeft)
     return sent;
 }
 
+void keepAskedPlace(QWidget& window, QPoint asked)
+{
+    X11* server = x11();
+    if (!server || !window.internalWinId())
+        return;
+    const qreal scale = window.devicePixelRatioF();
+    server->keepClientAt(static_cast<xcb_window_t>(window.internalWinId()),
+                         QPoint(qRound(asked.x() * scale), qRound(asked.y() * scale)));
+    server->flush();
+}
+
 QMargins currentFrame(QWidget& window)
 {
     X11* server = x11();
@@ -265,7 +355,13 @@ void takeInputFocus(QWidget& window)
     X11* server = x11();
     if (!server || !window.isVisible())
         return;
-    server->focusWhereNone(static_cast<xcb_window_t>(window.winId()));
+    // Qt may count the window active while the server gives the keys to
+    // another: the server is asked.
+    const xcb_window_t now = server->inputFocus();
+    const QWidget* holder = now == XCB_NONE ? nullptr : QWidget::find(now);
+    if (now != XCB_NONE && (!holder || holder->window()->isEnabled()))
+        return;
+    server->focus(static_cast<xcb_window_t>(window.winId()));
     server->flush();
 }
 

@@ -37,12 +37,18 @@ void prepareToShow(QWidget& window, const QWidget* over);
 // no such request.
 bool placeFrame(QWidget& window, QPoint frameTopLeft);
 
-// The frame a shown window has now; none where there is none or it cannot
-// be asked.
+// Once a shown window is managed: where the manager never publishes frames
+// and has not put the client at the place asked (a frameless window's
+// top-left), asks for that place once more.
+void keepAskedPlace(QWidget& window, QPoint asked);
+
+// The frame a shown window has now, as the manager publishes it or else as
+// its windows show it; none where there is none or it cannot be asked.
 QMargins currentFrame(QWidget& window);
 
 // Gives the window the keyboard focus through the server where no window
-// has it, for a manager that ignores the request to activate it.
+// has it or a disabled one of the program's, for a manager that ignores the
+// request to activate it. A window of another program keeps it.
 void takeInputFocus(QWidget& window);
 
 // Whether the windows are shown natively on Wayland: there the compositor

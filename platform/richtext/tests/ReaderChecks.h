@@ -94,11 +94,11 @@ inline std::string nested(std::size_t depth, const std::string& inner)
 
 // What every reading must give: the expected text, the same text from the
 // plain-text path, and a sound model.
-inline void expectReads(const std::string& bytes, const char* expected)
+inline void expectReads(const std::string& bytes, const char* expected, const ReadOptions& options = {})
 {
-    const RichDocument model = readRtf(bytes);
+    const RichDocument model = readRtf(bytes, options);
     EXPECT_EQ(utf8(model.text), expected);
-    EXPECT_EQ(readRtfPlainText(bytes), model.text) << "the plain text must be the model's";
+    EXPECT_EQ(readRtfPlainText(bytes, options), model.text) << "the plain text must be the model's";
     expectWellFormed(model);
 }
 

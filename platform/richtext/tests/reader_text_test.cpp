@@ -141,12 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "fldinst", "xmlnstbl", "pgdsctbl", "mmathPr", "bkmkstart", "bkmkend", "ftnsep",
                       "*\\anything", "*\\fldinst", "*\\bkmkstart"));
 
+constexpr ReadOptions kArabicPlainText{1256};
+
 class NotRtf : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(NotRtf, IsWindows1256PlainText)
+TEST_P(NotRtf, IsPlainTextInTheCallersCodePage)
 {
     const TextCase& c = GetParam();
-    test::expectReads(c.rtf, c.expected);
+    test::expectReads(c.rtf, c.expected, kArabicPlainText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,6 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"ControlBytesLeftOut", std::string("a\x01\x00" "b\tc", 6), "ab\tc"},
                       TextCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReaderNotRtf, CodePageIsTheCallersAndRtfIgnoresIt)
+{
+    test::expectReads("\xc7", "\u00c7"); // Windows-1252 when none is given
+    test::expectReads("\xc7", "\u0627", kArabicPlainText);
+    test::expectReads(R"({\rtf1 \'c7})", "\u00c7", kArabicPlainText);
+}
 
 TEST(ReaderNotRtf, LinesBecomeParagraphs)
 {
@@ -197,7 +206,8 @@ TEST_F(ReaderFile, ReadsAsTheBytesWouldRead)
     EXPECT_EQ(readRtfFile(path).text, readRtf(rtf).text);
     EXPECT_EQ(readRtfPlainTextFile(path), readRtf(rtf).text);
     const std::string plain = write("b.txt", "\xc7\r\nx");
-    EXPECT_EQ(utf8(readRtfFile(plain).text), "ا\nx");
+    EXPECT_EQ(utf8(readRtfFile(plain, kArabicPlainText).text), "ا\nx");
+    EXPECT_EQ(utf8(readRtfPlainTextFile(plain, kArabicPlainText)), "ا\nx");
 }
 
 TEST_F(ReaderFile, FileThatCannotBeOpenedFails)

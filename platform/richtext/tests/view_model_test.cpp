@@ -260,7 +260,7 @@ void RichViewModelTest::loadedFileCanBeDeletedAtOnce()
 void RichViewModelTest::loadNotRtfShowsBytesAsText()
 {
     QTemporaryDir dir;
-    RichView view;
+    RichView view(nullptr, {1256});
     view.show();
     // Windows-1256: "بسم".
     view.loadFromFile(writeFile(dir, "plain.rtf", "abc \xC8\xD3\xE3"));

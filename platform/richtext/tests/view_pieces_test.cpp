@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -110,26 +112,38 @@ private slots:
     void operationsDuringTheLoadSeeTheWholeChapter();
     void printDuringTheLoadPrintsTheWholeChapter();
     void nextLoadDuringTheLoadReplacesIt();
+    void shortDocumentAfterALongOneHasNoScrollBar();
 };
 
 void RichViewPiecesTest::firstPaintComesBeforeTheRest_data()
 {
     QTest::addColumn<int>("chapter");
-    QTest::newRow("largest chapter") << 2;
-    QTest::newRow("a chapter with notes") << 8;
+    QTest::addColumn<bool>("deleted"); // the file, right after the load
+    QTest::newRow("largest chapter") << 2 << false;
+    QTest::newRow("a chapter with notes") << 8 << false;
+    QTest::newRow("largest chapter, its file deleted") << 2 << true;
 }
 
 void RichViewPiecesTest::firstPaintComesBeforeTheRest()
 {
     QFETCH(int, chapter);
-    const std::string path = chapterPath(chapter);
+    QFETCH(bool, deleted);
+    std::string path = chapterPath(chapter);
     QVERIFY2(QFileInfo::exists(QString::fromStdString(path)), path.c_str());
     const RichDocument model = readRtfFile(path);
+    QTemporaryDir dir;
+    if (deleted) {
+        const QString copy = dir.filePath(QStringLiteral("5.rtf"));
+        QVERIFY(QFile::copy(QString::fromStdString(path), copy));
+        path = copy.toStdString();
+    }
 
     RichView view;
     QVERIFY(showAsTheReaderDoes(view));
     FirstPaint paint(view);
     view.loadFromFile(path);
+    if (deleted)
+        QVERIFY(QFile::remove(QString::fromStdString(path)));
     QVERIFY(!view.isComplete());
     QVERIFY(view.document()->characterCount() < int(model.text.size()) / 2);
     QTRY_VERIFY(paint.painted);
@@ -230,6 +244,23 @@ void RichViewPiecesTest::nextLoadDuringTheLoadReplacesIt()
     QVERIFY(view.text() == model.text);
     QTest::qWait(100); // nothing of the first load is left to arrive
     QVERIFY(view.document()->toPlainText() == QString::fromStdU16String(model.text));
+}
+
+void RichViewPiecesTest::shortDocumentAfterALongOneHasNoScrollBar()
+{
+    RichDocument line;
+    line.text = u"\u0643\u062a\u0627\u0628";
+    for (const bool waited : {false, true}) {
+        RichView view;
+        QVERIFY(showAsTheReaderDoes(view));
+        view.loadFromFile(chapterPath(2));
+        if (waited)
+            QTRY_VERIFY(view.isComplete());
+        QVERIFY(view.verticalScrollBar()->isVisible());
+        view.setContent(line);
+        QTest::qWait(10);
+        QVERIFY2(!view.verticalScrollBar()->isVisible(), waited ? "after the load" : "during the load");
+    }
 }
 
 QTEST_MAIN(RichViewPiecesTest)

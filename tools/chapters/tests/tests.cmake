@@ -18,7 +18,7 @@ kitab_test(edition_tests GTEST
     tests/EditionFiles.cpp
     tests/pages_test.cpp
     tests/RtfScan.cpp
-  LIBS kitab_chapters_builder ZLIB::ZLIB)
+  LIBS kitab_chapters_builder kitab_edition_facts ZLIB::ZLIB)
 target_compile_definitions(edition_tests PRIVATE ${edition_test_definitions})
 # The tests read the built blobs and run the builder.
 add_dependencies(edition_tests kitab_edition_blobs kitab-chapters)

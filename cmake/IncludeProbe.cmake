@@ -1,0 +1,35 @@
+# SPDX-License-Identifier: MIT
+# Builds each include probe of cmake/IncludeTrees.cmake and holds it to its
+# case: one that compiles builds, one that is refused fails on the header
+# it names, not found (GCC's words or clang's), and on nothing else.
+#   cmake -DBUILD=dir -DCASES=target|library|header|compiles|refused,... -P IncludeProbe.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" cases "${CASES}")
+set(broken "")
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 target)
+  list(GET fields 1 library)
+  list(GET fields 2 header)
+  list(GET fields 3 expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build "${BUILD}" --target ${target}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(missing FALSE)
+  string(FIND "${output}" "${header}: No such file or directory" gcc)
+  string(FIND "${output}" "'${header}' file not found" clang)
+  if(NOT gcc EQUAL -1 OR NOT clang EQUAL -1)
+    set(missing TRUE)
+  endif()
+  set(what "#include \"${header}\" linking ${library}")
+  if(expected STREQUAL "compiles" AND NOT result EQUAL 0)
+    list(APPEND broken "${what} should compile:\n${output}")
+  elseif(expected STREQUAL "refused" AND (result EQUAL 0 OR NOT missing))
+    list(APPEND broken "${what} should fail, the header not found:\n${output}")
+  else()
+    message(STATUS "${what}: ${expected}")
+  endif()
+endforeach()
+if(broken)
+  list(JOIN broken "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()

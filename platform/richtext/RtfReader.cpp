@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 namespace richtext {
 
@@ -47,6 +48,55 @@ char16_t unicodeCharacter(std::int32_t value)
 {
     const std::int32_t v = value < 0 ? value + 65536 : value;
     return (v >= 0 && v <= 0xFFFF) ? char16_t(v) : u'\uFFFD';
+}
+
+// Most groups of a document open with the run header of the group before,
+// word for word. For the plain text those words change only the group's
+// own state, so the header last read is kept with the state it began in
+// and the one it left, and a group that opens with the same bytes in the
+// same state takes the state it left without reading them.
+struct RunHeader {
+    std::size_t start = 0;
+    std::size_t acting = 0; // bytes to the end of the last word acted on
+    std::size_t whole = 0;  // to the token after the header
+    Frame before;
+    Frame after;
+    bool assocBefore = false;
+    bool assocAfter = false;
+    std::int32_t defaultFont = 0;
+    std::uint64_t fontsGeneration = 0;
+};
+
+bool sameFrame(const Frame& a, const Frame& b)
+{
+    return a.chars == b.chars && a.destination == b.destination && a.decode.table == b.decode.table
+        && a.decode.generation == b.decode.generation;
+}
+
+// The bytes after a header's end that decided how its last bytes read: a
+// number may run on, a name may take a number ("-" and a digit), "\'" is
+// dropped only when no two hex digits follow; a space or a line end closes
+// a word within the header.
+std::size_t lookAhead(std::string_view input, std::size_t end)
+{
+    const char last = input[end - 1];
+    return rtf_detail::isDigit(last) ? 1 : (rtf_detail::isLetter(last) || last == '\'') ? 2 : 0;
+}
+
+// The length of the common start of a and b, of at most n bytes.
+std::size_t commonPrefix(const char* a, const char* b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            break;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
 }
 
 // The group stack, the dispatch of words by their destination and group,
@@ -128,6 +178,13 @@ private:
     // Footnotes
     void footnoteMark();
     void footnoteEnd();
+
+    // Run headers read again (plain text only)
+    void openRunHeader();
+    void runHeaderToken(const Token& t);
+    void closeRunHeader(std::size_t whole);
+    std::size_t repeatedLength(std::size_t at) const;
+
     void appendNotes();
 
     const std::string_view input_;
@@ -150,6 +207,18 @@ private:
 
     FontTable fonts_;
     RunFormats formats_;
+    RunHeader header_; // the last one read, once acting > 0
+    // The one being read: where it began, its length to the end of the last
+    // word acted on, whether it began in the last one's state (if not, in
+    // which) and whether it repeats the last one's words acted on.
+    bool readingHeader_ = false;
+    std::size_t readingStart_ = 0;
+    std::size_t readingActing_ = 0;
+    bool readingLast_ = false;
+    bool readingReplayed_ = false;
+    Frame readingBefore_;
+    bool readingAssoc_ = false;
+
     Sink body_;
     Sink notes_;
     Footnotes footnotes_;
@@ -169,6 +238,8 @@ private:
         t = tokens_.next(skipCount_ > 0 ? nullptr : &filter_);
         if (t.kind == Kind::End)
             break;
+        if (readingHeader_)
+            runHeaderToken(t);
         if (skipCount_ > 0) {
             if (t.kind == Kind::GroupStart || t.kind == Kind::GroupEnd) {
                 skipCount_ = 0;
@@ -186,7 +257,11 @@ private:
             }
         }
         switch (t.kind) {
-        case Kind::GroupStart: groupStart(); break;
+        case Kind::GroupStart:
+            groupStart();
+            if (!rich_)
+                openRunHeader();
+            break;
         case Kind::GroupEnd:
             if (stack_.size() == 1)
                 return;
@@ -203,6 +278,104 @@ private:
     // A missing '}' at the end closes every open group.
     while (stack_.size() > 1)
         groupEnd();
+}
+
+// A group's first words are read as a run header, unless they are the
+// last one's.
+void RtfParser::openRunHeader()
+{
+    readingHeader_ = false;
+    // In the tables the same words change the fonts and colours.
+    const Destination destination = top().destination;
+    if (overflow_ > 0 || skipCount_ > 0 || (destination != Destination::Body && destination != Destination::Note))
+        return;
+    const std::size_t at = tokens_.position();
+    readingHeader_ = true;
+    readingStart_ = at;
+    readingActing_ = 0;
+    readingReplayed_ = false;
+    RunHeader& last = header_;
+    readingLast_ = last.acting > 0 && sameFrame(last.before, top()) && last.assocBefore == assocForOtherScripts_
+        && last.defaultFont == defaultFont_ && last.fontsGeneration == fonts_.generation();
+    if (!readingLast_) {
+        readingBefore_ = top();
+        readingAssoc_ = assocForOtherScripts_;
+        return;
+    }
+    const std::size_t length = repeatedLength(at);
+    if (length == 0)
+        return;
+    top() = last.after;
+    assocForOtherScripts_ = last.assocAfter;
+    formats_.markStale();
+    tokens_.skipTo(at + length);
+    // Read on from there as if the header had been read word by word.
+    readingActing_ = last.acting;
+    readingReplayed_ = true;
+}
+
+// How far the bytes at `at` repeat the last header, to a place where
+// reading may go on: its end, or the start of one of the words after those
+// acted on (which change nothing). 0 when not even those acted on repeat.
+std::size_t RtfParser::repeatedLength(std::size_t at) const
+{
+    const RunHeader& last = header_;
+    const std::size_t available = std::min(input_.size() - at, input_.size() - last.start);
+    const std::size_t compared = std::min(available, last.whole + 2);
+    const std::size_t same = commonPrefix(input_.data() + at, input_.data() + last.start, compared);
+    if (same < last.acting + lookAhead(input_, last.start + last.acting))
+        return 0;
+    if (same >= last.whole + lookAhead(input_, last.start + last.whole))
+        return last.whole;
+    // A backslash read alike begins a word in both.
+    const std::size_t word = input_.substr(last.start + last.acting, same - last.acting).rfind('\\');
+    return word == std::string_view::npos ? last.acting : last.acting + word;
+}
+
+// A token while a header is read: a word that changes only the group's
+// state goes on with it, anything else ends it where the token begins.
+void RtfParser::runHeaderToken(const Token& t)
+{
+    const std::size_t at = tokens_.position();
+    switch (t.kind) {
+    case Kind::Word:
+        if (const ControlWordInfo& info = lookUp(t);
+            info.word == ControlWord::Unknown || info.group == WordGroup::Character || info.group == WordGroup::Font) {
+            readingActing_ = at - readingStart_; // the word is acted on before the next token
+            return;
+        }
+        closeRunHeader(readingActing_);
+        return;
+    case Kind::Text:
+    case Kind::Hex: closeRunHeader(std::size_t(t.text.data() - input_.data()) - readingStart_); return;
+    case Kind::GroupStart:
+    case Kind::GroupEnd: closeRunHeader(at - 1 - readingStart_); return;
+    default: closeRunHeader(readingActing_); return;
+    }
+}
+
+// Runs before the token after the header is acted on: the state is the
+// one the header left.
+void RtfParser::closeRunHeader(std::size_t whole)
+{
+    readingHeader_ = false;
+    if (readingActing_ == 0)
+        return;
+    RunHeader& last = header_;
+    if (!readingLast_) {
+        last.before = readingBefore_;
+        last.assocBefore = readingAssoc_;
+        last.defaultFont = defaultFont_;
+        last.fontsGeneration = fonts_.generation();
+    }
+    // The same words acted on, from the same state, leave the same state.
+    if (!readingReplayed_ || readingActing_ != last.acting) {
+        last.after = top();
+        last.assocAfter = assocForOtherScripts_;
+    }
+    last.start = readingStart_;
+    last.acting = readingActing_;
+    last.whole = std::max(whole, readingActing_);
 }
 
 void RtfParser::groupStart()

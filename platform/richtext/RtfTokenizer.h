@@ -106,6 +106,10 @@ public:
 
     std::size_t position() const { return std::size_t(p_ - begin_); }
 
+    // Goes on from `position` (not before the present one, not past the
+    // end), as if the bytes up to it had been read.
+    void skipTo(std::size_t position) { p_ = begin_ + position; }
+
     static constexpr int hexValue(char c)
     {
         return (c >= '0' && c <= '9') ? c - '0'

@@ -17,3 +17,8 @@ endif()
 
 # The chapters of the built edition.
 kitab_test(reader_edition_test GTEST EDITION SOURCES tests/reader_edition_test.cpp LIBS kitab_richtext kitab_base)
+
+# The plain text against the model where groups repeat their headers, and
+# over the fuzzer's seeds.
+kitab_test(reader_repeat_test GTEST SOURCES tests/reader_repeat_test.cpp LIBS kitab_richtext kitab_base)
+target_compile_definitions(reader_repeat_test PRIVATE KITAB_RTF_SEEDS="${PROJECT_SOURCE_DIR}/fuzz/seeds/fuzz_rtf")

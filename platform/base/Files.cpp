@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fstream>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -321,6 +322,25 @@ int CopyFolder::makeOwn(int user) noexcept
     const FileDescriptor folder = openDirectory(user, leaf.c_str());
     lock_ = folder.valid() ? lockIn(folder.get(), LOCK_EX | LOCK_NB) : FileDescriptor();
     return lock_.valid() ? 0 : EACCES;
+}
+
+void writeFileReplacing(const std::filesystem::path& file, std::span<const unsigned char> bytes)
+{
+    const std::filesystem::path part = file.string() + ".part";
+    std::error_code error;
+    std::filesystem::remove(part, error); // a leftover of an interrupted build
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw Failure::format(failures::cannotCreateFile, part.string());
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+            throw Failure::format(std::string(failures::streamWriteError) + " %s", part.string());
+    }
+    std::filesystem::rename(part, file, error);
+    if (error)
+        throw Failure::format(failures::cannotCreateFile, file.string());
 }
 
 } // namespace platform

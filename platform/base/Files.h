@@ -50,6 +50,13 @@ private:
     std::filesystem::path path_;
 };
 
+// Writes the whole file beside its name and renames it into place, so that
+// an interrupted write never leaves a half file that looks up to date, and
+// nothing is written through a link that stands at the name. For the build
+// tools' outputs, not for the user's folder. "Cannot create file %s" or
+// "Stream write error %s" with the path.
+void writeFileReplacing(const std::filesystem::path& file, std::span<const unsigned char> bytes);
+
 // One folder of the user's own, for files that pass between the program and
 // a viewer. Other users may share its parent (a sticky temporary folder), so
 // before each operation the folder itself is checked: a real directory (no

@@ -2,6 +2,7 @@
 #include "tools/chapters/Edition.h"
 
 #include "platform/base/Failure.h"
+#include "platform/base/Files.h"
 #include "platform/web/PageSource.h"
 #include "tools/chapters/ChapterWriter.h"
 #include "tools/chapters/Deflate.h"
@@ -23,22 +24,7 @@ namespace fs = std::filesystem;
 
 void writeFile(const fs::path& path, std::string_view bytes)
 {
-    // Written beside and renamed, so that an interrupted build never
-    // leaves a half blob that looks up to date.
-    const fs::path part = path.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw platform::Failure::format("Cannot create file %s", part.string());
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-            throw platform::Failure::format("Cannot write file %s", part.string());
-    }
-    std::error_code error;
-    fs::rename(part, path, error);
-    if (error)
-        throw platform::Failure::format("Cannot create file %s", path.string());
+    platform::writeFileReplacing(path, {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
 }
 
 void makeFolder(const fs::path& path)

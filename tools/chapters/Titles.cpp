@@ -4,6 +4,8 @@
 #include "platform/base/Failure.h"
 #include "platform/base/Text.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace edition {
@@ -16,7 +18,7 @@ constexpr std::size_t titleCount = 10;
     throw platform::Failure(file.string() + ": line " + std::to_string(line) + " " + std::string(what));
 }
 
-bool isControl(char16_t c)
+bool isControl(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
@@ -24,13 +26,11 @@ bool isControl(char16_t c)
 // A title is kept byte for byte; what it may not hold is named.
 void checkTitle(std::string_view title, const std::filesystem::path& file, std::size_t line)
 {
-    // Whatever is no UTF-8 (a stray byte, an overlong form, a surrogate)
-    // does not come back from the round trip as it went.
-    const std::u16string letters = platform::utf16(title);
-    if (platform::utf8(letters) != title)
+    const std::optional<std::u32string> letters = platform::codePoints(title);
+    if (!letters)
         fail(file, line, "is not UTF-8; save the file as UTF-8");
     bool blank = true;
-    for (const char16_t c : letters) {
+    for (const char32_t c : *letters) {
         if (isControl(c))
             fail(file, line,
                  "holds a control character (a tab, for one); write each title as plain text on its own line");

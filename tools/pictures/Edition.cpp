@@ -3,6 +3,7 @@
 
 #include "layouts/Edition.h"
 #include "platform/base/Failure.h"
+#include "platform/base/Files.h"
 #include "platform/base/Jpeg.h"
 #include "tools/pictures/Pictures.h"
 
@@ -31,28 +32,6 @@ std::vector<unsigned char> readFile(const std::filesystem::path& file)
     if (in.bad())
         throw platform::Failure::format("Cannot read file %s", file.string());
     return bytes;
-}
-
-// Written beside and renamed, so that an interrupted build never leaves a
-// half picture that looks up to date, and nothing is written through a
-// link that stands at the name.
-void writeFile(const std::filesystem::path& file, const std::vector<unsigned char>& bytes)
-{
-    const std::filesystem::path part = file.string() + ".part";
-    std::error_code error;
-    std::filesystem::remove(part, error);
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw platform::Failure::format("Cannot create file %s", part.string());
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-            throw platform::Failure::format("Stream write error %s", part.string());
-    }
-    std::filesystem::rename(part, file, error);
-    if (error)
-        throw platform::Failure::format("Cannot create file %s", file.string());
 }
 
 std::string sizeText(int width, int height)
@@ -206,7 +185,7 @@ void buildPictures(const std::filesystem::path& outDir, const std::optional<std:
     if (error)
         throw platform::Failure::format("Cannot create folder %s", outDir.string());
     for (const auto& [entry, bytes] : built)
-        writeFile(outDir / entry, bytes);
+        platform::writeFileReplacing(outDir / entry, bytes);
 
     // The painted drawing would not be a publisher's own icon: with theirs,
     // the scalable one is left empty and not installed.
@@ -214,7 +193,7 @@ void buildPictures(const std::filesystem::path& outDir, const std::optional<std:
     for (std::size_t p = 0; p < std::size(layouts::allPictures); ++p)
         ownIcon = ownIcon || (layouts::allPictures[p].name == layouts::icon.name && own[p]);
     const QByteArray svg = ownIcon ? QByteArray() : paintScalableIcon();
-    writeFile(outDir / std::string(scalableIconFile), std::vector<unsigned char>(svg.begin(), svg.end()));
+    platform::writeFileReplacing(outDir / std::string(scalableIconFile), std::vector<unsigned char>(svg.begin(), svg.end()));
 }
 
 } // namespace pictures

@@ -6,6 +6,7 @@
 
 #include "app/forms.h"
 #include "bench/FormsMain.h"
+#include "bench/Measure.h"
 #include "book/book.h"
 #include "platform/base/Resources.h"
 #include "platform/ui/Application.h"
@@ -20,15 +21,12 @@
 
 namespace {
 
+using bench::milliseconds;
+
 void clickEntry(int index)
 {
     auto* list = bookf->ListBox1;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
-}
-
-double milliseconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
 }
 
 void BM_ClickToLaidOutChapter(benchmark::State& state)

@@ -18,6 +18,7 @@
 // fastest; the machine is shared, so the fastest compare.
 
 #include "bench/BarePass.h"
+#include "bench/Measure.h"
 #include "bench/ScaledBook.h"
 #include "bench/WidgetsMain.h"
 #include "content/Catalogue.h"
@@ -47,6 +48,9 @@
 #include <zlib.h>
 
 namespace {
+
+using bench::median;
+using bench::milliseconds;
 
 // A rare word (2 hits), one of a few hundred (395), one of several
 // thousand (4,672).
@@ -193,23 +197,12 @@ private:
     platform::ListBox list_;
 };
 
-double milliseconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 template <typename F>
 double timed(F&& f)
 {
     const auto start = std::chrono::steady_clock::now();
     f();
     return milliseconds(std::chrono::steady_clock::now() - start);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void BM_SearchRun(benchmark::State& state)

@@ -10,6 +10,7 @@
 
 #include "app/forms.h"
 #include "bench/FormsMain.h"
+#include "bench/Measure.h"
 #include "bench/ScaledBook.h"
 #include "book/book.h"
 #include "content/Extraction.h"
@@ -36,6 +37,9 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
+using bench::milliseconds;
 
 constexpr int chapterEntry = 1; // chapter 2, the largest
 
@@ -67,17 +71,6 @@ void clickEntry(int index)
 {
     auto* list = bookf->ListBox1;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
-}
-
-double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::ranges::sort(v);
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // A view as the reader's: same size, right to left.
@@ -149,7 +142,7 @@ void BM_FirstPaint(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         clickEntry(chapterEntry);
         bookf->RichEdit1->viewport()->repaint();
-        kitab.push_back(msSince(start));
+        kitab.push_back(milliseconds(std::chrono::steady_clock::now() - start));
 
         clickEntry(0);
         QCoreApplication::processEvents();
@@ -157,7 +150,7 @@ void BM_FirstPaint(benchmark::State& state)
         start = std::chrono::steady_clock::now();
         bookf->RichEdit1->loadFromFile(testsupport::programFolder().folder(), content::chapterFileName);
         bookf->RichEdit1->viewport()->repaint();
-        fromFile.push_back(msSince(start));
+        fromFile.push_back(milliseconds(std::chrono::steady_clock::now() - start));
         testsupport::programFolder().deleteChapterFile();
 
         const auto plain = referenceView();
@@ -165,7 +158,7 @@ void BM_FirstPaint(benchmark::State& state)
         start = std::chrono::steady_clock::now();
         plain->setPlainText(text);
         plain->viewport()->repaint();
-        reference.push_back(msSince(start));
+        reference.push_back(milliseconds(std::chrono::steady_clock::now() - start));
     }
     firstPaints()[times] = median(kitab);
     filePaints()[times] = median(fromFile);
@@ -197,14 +190,14 @@ void BM_LaidOut(benchmark::State& state)
         view->viewport()->repaint();
         waitUntilComplete(view);
         benchmark::DoNotOptimize(view->document()->documentLayout()->documentSize());
-        kitab.push_back(msSince(start));
+        kitab.push_back(milliseconds(std::chrono::steady_clock::now() - start));
 
         const auto formatted = referenceView();
         start = std::chrono::steady_clock::now();
         formatted->setDocument(richtext::buildTextDocument(model, formatted.get()));
         formatted->viewport()->repaint();
         benchmark::DoNotOptimize(formatted->document()->documentLayout()->documentSize());
-        reference.push_back(msSince(start));
+        reference.push_back(milliseconds(std::chrono::steady_clock::now() - start));
     }
     report(state, median(kitab), median(reference));
 }

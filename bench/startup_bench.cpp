@@ -6,6 +6,7 @@
 // where the centred title window stands match it, read from the X server
 // as a user's screenshot would.
 
+#include "bench/Measure.h"
 #include "platform/base/Jpeg.h"
 
 #include <benchmark/benchmark.h>
@@ -34,6 +35,8 @@
 extern char** environ;
 
 namespace {
+
+using bench::median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -265,12 +268,6 @@ std::optional<Start> startUp(const std::vector<std::string>& argv)
     }
     stop(pid);
     return result;
-}
-
-double median(std::vector<double> v)
-{
-    std::ranges::sort(v);
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The program, and beside it the one KITAB_OTHER_PROGRAM names (an

@@ -855,14 +855,7 @@ void RtfParser::addRuns(Sink& s, std::int32_t start, ScriptFormats& formats)
 
 void RtfParser::closeParagraph(Sink& s)
 {
-    if (s.separatorPending) {
-        // An empty paragraph between two marks.
-        const std::int32_t at = s.size();
-        s.text += u'\n';
-        if (rich_)
-            s.addRun(at, 1, formats_.formatFor(currentFormats(), Script::Other));
-        s.paragraphStart = s.size();
-    }
+    writePendingSeparator(s); // an empty paragraph between two marks
     if (rich_) {
         Paragraph paragraph;
         paragraph.start = s.paragraphStart;

@@ -231,8 +231,7 @@ void Application::restoreOthers(Form* restored)
         if (onWayland()) {
             if (std::find(unmapped.begin(), unmapped.end(), form) == unmapped.end())
                 continue;
-            form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-            form->showAtItsPlace();
+            form->showAtItsPlace(); // no longer minimised
         } else if (!form->isVisible()) {
             continue;
         } else if (form->isMinimized()) {

@@ -33,6 +33,9 @@ public:
         , skipTaskbar_(atom("_NET_WM_STATE_SKIP_TASKBAR"))
         , modal_(atom("_NET_WM_STATE_MODAL"))
         , frameExtents_(atom("_NET_FRAME_EXTENTS"))
+        , netSupported_(atom("_NET_SUPPORTED"))
+        , requestFrameExtents_(atom("_NET_REQUEST_FRAME_EXTENTS"))
+        , moveResize_(atom("_NET_MOVERESIZE_WINDOW"))
     {
     }
 
@@ -63,11 +66,11 @@ public:
 
     QMargins frameExtents(xcb_window_t window)
     {
-        if (!supported(atom("_NET_REQUEST_FRAME_EXTENTS")))
+        if (!supported(requestFrameExtents_))
             return readFrameExtents(window).value_or(QMargins());
         if (const auto known = readFrameExtents(window))
             return *known;
-        sendToRoot(message(window, atom("_NET_REQUEST_FRAME_EXTENTS")));
+        sendToRoot(message(window, requestFrameExtents_));
         flush();
         const QDeadlineTimer deadline(1000);
         while (!deadline.hasExpired()) {
@@ -158,7 +161,8 @@ private:
 
     bool supported(xcb_atom_t feature)
     {
-        const auto features = values(root_, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+        // Read each time: the manager may be replaced while the program runs.
+        const auto features = values(root_, netSupported_, XCB_ATOM_ATOM);
         return std::find(features.begin(), features.end(), feature) != features.end();
     }
 
@@ -177,10 +181,9 @@ private:
 
     bool moveResize(xcb_window_t window, QPoint topLeft, std::uint32_t gravity)
     {
-        const xcb_atom_t moveResize = atom("_NET_MOVERESIZE_WINDOW");
-        if (!supported(moveResize))
+        if (!supported(moveResize_))
             return false;
-        xcb_client_message_event_t move = message(window, moveResize);
+        xcb_client_message_event_t move = message(window, moveResize_);
         constexpr std::uint32_t xGiven = 1u << 8, yGiven = 1u << 9, fromApplication = 1u << 12;
         move.data.data32[0] = gravity | xGiven | yGiven | fromApplication;
         move.data.data32[1] = static_cast<std::uint32_t>(topLeft.x());
@@ -264,6 +267,9 @@ private:
     xcb_atom_t skipTaskbar_;
     xcb_atom_t modal_;
     xcb_atom_t frameExtents_;
+    xcb_atom_t netSupported_;
+    xcb_atom_t requestFrameExtents_;
+    xcb_atom_t moveResize_;
 };
 
 X11* x11()

@@ -84,9 +84,10 @@ void writeAsPieces(std::span<const unsigned char> content, platform::OutputFile&
 
 } // namespace
 
-void ExtractChapter(int n, const platform::ResourceModule& module, const TemporaryFolder& folder)
+void ExtractChapter(int n, const platform::ResourceModule& module, const TemporaryFolder& folder, OldFile old)
 {
-    platform::OutputFile file = folder.folder().createFile(chapterFileName);
+    platform::OutputFile file = old == OldFile::closed ? folder.folder().rewriteFile(chapterFileName)
+                                                       : folder.folder().createFile(chapterFileName);
     const auto stored = module.bytes(chapterName(n), chapterType);
     if (const auto whole = platform::inflateWhole(stored, wholeInflateLimit))
         writeAsPieces(whole->bytes(), file);

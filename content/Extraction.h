@@ -26,7 +26,15 @@ inline constexpr std::size_t wholeInflateLimit = 64u << 20;
 // content up to the last whole piece, and a stream cut short gives what
 // could be inflated. Either way the file gets the same bytes in the same
 // writes.
-void ExtractChapter(int n, const platform::ResourceModule& module, const TemporaryFolder& folder);
+//
+// The file 5.rtf held before: whoever may still have it open (a view that
+// reads a long chapter after its first paint) goes on reading it, as a new
+// file takes the name. A caller who knows that nobody does, as the search
+// run between its chapters, has it written over in place, which is quicker;
+// the file then holds the same bytes on every way out.
+enum class OldFile { mayBeOpen, closed };
+void ExtractChapter(int n, const platform::ResourceModule& module, const TemporaryFolder& folder,
+                    OldFile old = OldFile::mayBeOpen);
 
 // Copies page k unchanged into k.htm. The page is looked up first: a
 // missing page leaves the file alone.

@@ -11,10 +11,12 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
 namespace fs = std::filesystem;
+using content::OldFile;
 using platform::PrivateFolder;
 using platform::ResourceModule;
 using testsupport::deflateStream;
@@ -67,14 +69,23 @@ std::optional<std::string> failureOf(const std::function<void()>& operation)
     return std::nullopt;
 }
 
+// Both ways of treating the file the extraction replaces give the same
+// file on every way out.
+const auto bothOldFiles = testing::Values(OldFile::mayBeOpen, OldFile::closed);
+
+std::string oldFileName(OldFile old)
+{
+    return old == OldFile::closed ? "writtenOver" : "new";
+}
+
 class Extraction : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.exists()); }
 
     std::string chapterFile() const { return readFile(folder.chapterFilePath()); }
-    std::optional<std::string> extract(int n, const ResourceModule& m)
+    std::optional<std::string> extract(int n, const ResourceModule& m, OldFile old = OldFile::mayBeOpen)
     {
-        return failureOf([&] { content::ExtractChapter(n, m, folder); });
+        return failureOf([&] { content::ExtractChapter(n, m, folder, old); });
     }
     std::optional<std::string> extract(int n) { return extract(n, edition().module()); }
     std::optional<std::string> copyPage(int k, const ResourceModule& m)
@@ -103,21 +114,26 @@ TEST_F(Extraction, ShortChapterAfterLongLeavesOnlyTheShort)
     EXPECT_TRUE(chapterFile().ends_with("\\par }}"));
 }
 
-class MissingChapter : public Extraction, public testing::WithParamInterface<int> {};
+class MissingChapter : public Extraction, public testing::WithParamInterface<std::tuple<int, OldFile>> {};
 
 // The file is emptied before the look-up fails, and nothing is left stuck.
 TEST_P(MissingChapter, FailsAfterEmptyingTheFileThenTheNextSucceeds)
 {
-    const int n = GetParam();
+    const auto [n, old] = GetParam();
     writeFile(folder.chapterFilePath(), "previous chapter");
-    EXPECT_EQ(extract(n), "Resource trial" + std::to_string(n) + " not found");
+    EXPECT_EQ(extract(n, edition().module(), old), "Resource trial" + std::to_string(n) + " not found");
     EXPECT_TRUE(fs::exists(folder.chapterFilePath()));
     EXPECT_EQ(chapterFile(), "");
     ASSERT_EQ(extract(3), std::nullopt);
     EXPECT_EQ(chapterFile(), chapterText(3));
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, MissingChapter, testing::Values(0, 11, -1));
+INSTANTIATE_TEST_SUITE_P(Numbers, MissingChapter, testing::Combine(testing::Values(0, 11, -1), bothOldFiles),
+                         [](const auto& info) {
+                             const int n = std::get<0>(info.param);
+                             return (n < 0 ? "minus" + std::to_string(-n) : std::to_string(n)) + "_"
+                                 + oldFileName(std::get<1>(info.param));
+                         });
 
 std::string flipped(std::string s, std::size_t at)
 {
@@ -138,16 +154,16 @@ const std::string exactText = testsupport::sampleText(4 * 4096, 21);
 // More pieces than one write takes.
 const std::string longText = testsupport::sampleText(40 * 4096 + 300, 23);
 
-class ChapterStream : public Extraction, public testing::WithParamInterface<StreamCase> {};
+class ChapterStream : public Extraction, public testing::WithParamInterface<std::tuple<StreamCase, OldFile>> {};
 
 TEST_P(ChapterStream, FileHoldsWhatTheStreamGave)
 {
-    const StreamCase& c = GetParam();
+    const auto& [c, old] = GetParam();
     TestModule m;
     m.add("RTF", "TRIAL1", c.stream);
     writeFile(folder.chapterFilePath(), std::string(50'000, 'o'));
 
-    EXPECT_EQ(extract(1, m.module()), c.failure);
+    EXPECT_EQ(extract(1, m.module(), old), c.failure);
     const std::string file = chapterFile();
     if (c.partial) {
         EXPECT_GT(file.size(), 0u);
@@ -165,7 +181,7 @@ TEST_P(ChapterStream, FileHoldsWhatTheStreamGave)
     EXPECT_EQ(chapterFile(), chapterText(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, ChapterStream, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Streams, ChapterStream, testing::Combine(testing::Values(
     StreamCase{"exactMultipleOf4096", deflateStream(exactText), exactText, std::nullopt},
     StreamCase{"emptyContent", deflateStream(""), "", std::nullopt},
     StreamCase{"manyInputPieces", deflateStream(testsupport::noise(400'000, 22)),
@@ -185,8 +201,10 @@ INSTANTIATE_TEST_SUITE_P(Streams, ChapterStream, testing::Values(
     StreamCase{"bytesAfterTheStream", deflateStream(piecesText) + "trailing", piecesText, std::nullopt},
     StreamCase{"cutInTheChecksum", deflateStream(piecesText).substr(0, deflateStream(piecesText).size() - 2),
                piecesText, std::nullopt},
-    StreamCase{"smallWindowStoredBlocks", deflateStream(longText, 0, 9), longText, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.label); });
+    StreamCase{"smallWindowStoredBlocks", deflateStream(longText, 0, 9), longText, std::nullopt}), bothOldFiles),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).label) + "_" + oldFileName(std::get<1>(info.param));
+    });
 
 // Larger than the extraction inflates in memory at once: the pieces carry
 // it, and the file is the same.
@@ -395,6 +413,7 @@ enum ChildResult { passed = 0, setupFailed = 2, noFailure = 3, wrongText = 4, fi
 struct OperationCase {
     const char* label;
     bool page;
+    OldFile old = OldFile::mayBeOpen;
 };
 
 class ReadOnlyFile : public testing::TestWithParam<OperationCase> {};
@@ -422,7 +441,7 @@ TEST_P(ReadOnlyFile, CannotBeCreatedAndKeepsItsContent)
             if (page)
                 content::CopyPage(1, module, folder);
             else
-                content::ExtractChapter(1, module, folder);
+                content::ExtractChapter(1, module, folder, GetParam().old);
         });
         if (!failure)
             return int(noFailure);
@@ -434,7 +453,8 @@ TEST_P(ReadOnlyFile, CannotBeCreatedAndKeepsItsContent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ReadOnlyFile,
-    testing::Values(OperationCase{"chapter", false}, OperationCase{"page", true}),
+    testing::Values(OperationCase{"chapter", false}, OperationCase{"chapterWrittenOver", false, OldFile::closed},
+                    OperationCase{"page", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 class DiskFull : public Extraction, public testing::WithParamInterface<OperationCase> {};
@@ -445,6 +465,8 @@ TEST_P(DiskFull, StreamWriteErrorAndTheFileKeepsWhatWasWritten)
     const bool page = GetParam().page;
     constexpr std::size_t limit = 10'000;
     const ResourceModule module = edition().module();
+    // Longer than what the disk takes: none of it may stay.
+    writeFile(page ? folder.pageFilePath(2) : folder.chapterFilePath(), std::string(3 * limit, 'o'));
     const int code = testsupport::runInChild([&] {
         if (!testsupport::limitFileSize(limit))
             return int(setupFailed);
@@ -452,7 +474,7 @@ TEST_P(DiskFull, StreamWriteErrorAndTheFileKeepsWhatWasWritten)
             if (page)
                 content::CopyPage(2, module, folder);
             else
-                content::ExtractChapter(2, module, folder);
+                content::ExtractChapter(2, module, folder, GetParam().old);
         });
         if (!failure)
             return int(noFailure);
@@ -465,7 +487,8 @@ TEST_P(DiskFull, StreamWriteErrorAndTheFileKeepsWhatWasWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, DiskFull,
-    testing::Values(OperationCase{"chapter", false}, OperationCase{"page", true}),
+    testing::Values(OperationCase{"chapter", false}, OperationCase{"chapterWrittenOver", false, OldFile::closed},
+                    OperationCase{"page", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

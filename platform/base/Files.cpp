@@ -42,6 +42,31 @@ OutputFile::OutputFile(FileDescriptor fd, std::filesystem::path path) noexcept
 {
 }
 
+OutputFile OutputFile::writtenOver(FileDescriptor fd, std::filesystem::path path) noexcept
+{
+    OutputFile file(std::move(fd), std::move(path));
+    file.over_ = true;
+    return file;
+}
+
+OutputFile::~OutputFile()
+{
+    // On the way out of a failure: the file holds what was written.
+    if (fd_.valid())
+        cut();
+}
+
+bool OutputFile::cut() noexcept
+{
+    if (!over_)
+        return true;
+    while (::ftruncate(fd_.get(), written_) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 void OutputFile::write(std::span<const unsigned char> bytes)
 {
     // A short write is not yet a failure: the next attempt tells (EFBIG,
@@ -52,16 +77,18 @@ void OutputFile::write(std::span<const unsigned char> bytes)
             continue;
         if (n <= 0)
             throw Failure(failures::streamWriteError);
+        written_ += n;
         bytes = bytes.subspan(static_cast<std::size_t>(n));
     }
 }
 
 void OutputFile::close()
 {
+    const bool cutDone = !fd_.valid() || cut();
     const int fd = fd_.release();
     // Even after EINTR the descriptor is gone on Linux; what it had to say
     // about the written bytes is lost, so that too is a failure.
-    if (fd >= 0 && ::close(fd) != 0)
+    if ((fd >= 0 && ::close(fd) != 0) || !cutDone)
         throw Failure(failures::streamWriteError);
 }
 
@@ -207,6 +234,21 @@ OutputFile PrivateFolder::createFile(std::string_view name) const
     if (!fd.valid())
         throw Failure::format(failures::cannotCreateFile, path.string());
     return OutputFile(std::move(fd), std::move(path));
+}
+
+OutputFile PrivateFolder::rewriteFile(std::string_view name) const
+{
+    const FileDescriptor dir = open();
+    if (dir.valid()) {
+        const std::string leaf(name);
+        // Neither a link followed nor a pipe waited on.
+        FileDescriptor fd(::openat(dir.get(), leaf.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (fd.valid() && ::fstat(fd.get(), &st) == 0 && ownRegularFile(st) && st.st_nlink == 1
+            && (st.st_mode & S_IWUSR) != 0)
+            return OutputFile::writtenOver(std::move(fd), filePath(name));
+    }
+    return createFile(name);
 }
 
 FileDescriptor PrivateFolder::openFile(std::string_view name) const noexcept

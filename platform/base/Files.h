@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace platform {
 
 // Owns one file descriptor and closes it once.
@@ -34,6 +36,12 @@ private:
 class OutputFile {
 public:
     OutputFile(FileDescriptor fd, std::filesystem::path path) noexcept;
+    // One written over from its start: on every way out it ends where the
+    // writing ended, whatever it held beyond.
+    static OutputFile writtenOver(FileDescriptor fd, std::filesystem::path path) noexcept;
+    ~OutputFile();
+    OutputFile(OutputFile&&) noexcept = default;
+    OutputFile& operator=(OutputFile&&) = delete;
 
     // Writes every byte; a disk that takes fewer bytes than asked is the
     // failure "Stream write error", and the file keeps what it took.
@@ -46,8 +54,12 @@ public:
     const std::filesystem::path& path() const noexcept { return path_; }
 
 private:
+    bool cut() noexcept;
+
     FileDescriptor fd_;
     std::filesystem::path path_;
+    bool over_ = false;
+    off_t written_ = 0;
 };
 
 // Writes the whole file beside its name and renames it into place, so that
@@ -91,6 +103,12 @@ public:
     // does not allow it, is "Cannot create file %s" with the full path, and
     // nothing is written.
     OutputFile createFile(std::string_view name) const;
+    // The same file written over in place where it may be, a regular file of
+    // this user's with no other name, writable by them: that spares the
+    // system freeing its pages and finding new ones. Only for a file nobody
+    // holds open, as whoever does sees its bytes change; anything else at
+    // the name is treated as createFile treats it.
+    OutputFile rewriteFile(std::string_view name) const;
 
     // The file <name> opened for reading without following a link and
     // without blocking, when it is a regular file of this user's; else an

@@ -21,9 +21,13 @@ int scanChapters(const platform::ResourceModule& edition, const content::Tempora
 {
     std::vector<Hit> hits;
     int total = 0;
+    // The first chapter's file takes the place of one a view may still be
+    // reading; the next are written over the one this view has read whole.
+    auto old = content::OldFile::mayBeOpen;
     for (int n = 1; n <= content::chapterCount; ++n) {
-        content::ExtractChapter(n, edition, folder);
+        content::ExtractChapter(n, edition, folder, old);
         view.loadFromFile(folder.folder(), content::chapterFileName);
+        old = view.isComplete() ? content::OldFile::closed : content::OldFile::mayBeOpen;
         hits.clear();
         scanChapter(view, query, n, hits, mode);
         total += int(hits.size());

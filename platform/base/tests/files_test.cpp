@@ -223,17 +223,138 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenFile, testing::Values(
     ReadBackCase{"otherUsersFile", ReadBack::otherUsersFile, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// A full disk, shown by a file-size limit in a child process.
-TEST(OutputFile, ShortWriteIsStreamWriteErrorAndKeepsWhatWasWritten)
+// Written over in place: the same file, ending where the writing ended,
+// on close and on a way out without it; a reader that had it open sees the
+// new bytes, which is why only a caller who knows nobody does asks for it.
+TEST(PrivateFolder, RewrittenFileIsTheSameFileCutWhereTheWritingEnded)
 {
     ScratchDir scratch;
     const PrivateFolder folder(scratch.path() / "kitab");
     folder.create();
+    writeFile(folder.filePath("5.rtf"), std::string(10'000, 'o'));
+    struct stat before {};
+    ASSERT_EQ(::stat(folder.filePath("5.rtf").c_str(), &before), 0);
+    const platform::FileDescriptor reader = folder.openFile("5.rtf");
+    ASSERT_TRUE(reader.valid());
+
+    platform::OutputFile file = folder.rewriteFile("5.rtf");
+    EXPECT_EQ(file.path(), folder.path() / "5.rtf");
+    file.write(testsupport::bytesOf("new"));
+    file.close();
+    EXPECT_EQ(readFile(folder.filePath("5.rtf")), "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(folder.filePath("5.rtf").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    char seen[8] = {};
+    EXPECT_EQ(::pread(reader.get(), seen, sizeof seen, 0), 3);
+    EXPECT_EQ(std::string(seen, 3), "new");
+
+    // Longer than before, then nothing written and no close.
+    {
+        platform::OutputFile longer = folder.rewriteFile("5.rtf");
+        longer.write(testsupport::bytesOf(std::string(20'000, 'l')));
+        longer.close();
+    }
+    EXPECT_EQ(readFile(folder.filePath("5.rtf")), std::string(20'000, 'l'));
+    {
+        const platform::OutputFile unwritten = folder.rewriteFile("5.rtf");
+    }
+    EXPECT_EQ(readFile(folder.filePath("5.rtf")), "");
+}
+
+// Whatever is not a plain file of the user's is left to createFile, which
+// refuses it or makes the file anew.
+enum class AtName { nothing, symlink, hardLink, pipe, readOnly, otherUsersFile };
+
+struct AtNameCase {
+    const char* label;
+    AtName planted;
+    bool made; // else refused
+};
+
+class RewriteFile : public testing::TestWithParam<AtNameCase> {};
+
+TEST_P(RewriteFile, TreatsAnythingButAPlainFileAsCreateFileDoes)
+{
+    const AtNameCase& c = GetParam();
+    if (c.planted == AtName::otherUsersFile && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    ScratchDir scratch;
+    const PrivateFolder folder(scratch.path() / "kitab");
+    folder.create();
+    const fs::path at = folder.filePath("5.rtf");
+    const fs::path victim = scratch.path() / "victim";
+    writeFile(victim, "victim");
+    switch (c.planted) {
+    case AtName::nothing:
+        break;
+    case AtName::symlink:
+        fs::create_symlink(victim, at);
+        break;
+    case AtName::hardLink:
+        fs::create_hard_link(victim, at);
+        break;
+    case AtName::pipe:
+        ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+        break;
+    case AtName::readOnly:
+        writeFile(at, "victim");
+        ASSERT_EQ(::chmod(at.c_str(), 0400), 0);
+        break;
+    case AtName::otherUsersFile:
+        writeFile(at, "victim");
+        ASSERT_EQ(::chown(at.c_str(), testsupport::unprivilegedId, testsupport::unprivilegedId), 0);
+        break;
+    }
+    // A pipe must not block the opening: a child that an alarm ends.
+    const int code = testsupport::runInChild([&] {
+        ::alarm(10);
+        try {
+            platform::OutputFile file = folder.rewriteFile("5.rtf");
+            file.write(testsupport::bytesOf("mine"));
+            file.close();
+        } catch (const platform::Failure& f) {
+            return std::string(f.what()) == "Cannot create file " + at.string() ? 1 : 2;
+        }
+        return 0;
+    });
+    ASSERT_EQ(code, c.made ? 0 : 1);
+    if (c.made) {
+        EXPECT_EQ(readFile(at), "mine");
+        EXPECT_EQ(modeOf(at), 0600u);
+    }
+    EXPECT_EQ(readFile(victim), "victim");
+    if (c.planted == AtName::readOnly || c.planted == AtName::otherUsersFile) {
+        EXPECT_EQ(readFile(at), "victim");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, RewriteFile, testing::Values(
+    AtNameCase{"nothing", AtName::nothing, true},
+    AtNameCase{"symlink", AtName::symlink, false},
+    AtNameCase{"hardLink", AtName::hardLink, false},
+    AtNameCase{"pipe", AtName::pipe, false},
+    AtNameCase{"readOnly", AtName::readOnly, false},
+    AtNameCase{"otherUsersFile", AtName::otherUsersFile, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A full disk, shown by a file-size limit in a child process.
+// Written over, the old file's longer tail is cut as well.
+class ShortWrite : public testing::TestWithParam<bool> {};
+
+TEST_P(ShortWrite, IsStreamWriteErrorAndKeepsWhatWasWritten)
+{
+    const bool over = GetParam();
+    ScratchDir scratch;
+    const PrivateFolder folder(scratch.path() / "kitab");
+    folder.create();
+    writeFile(folder.filePath("5.rtf"), std::string(30'000, 'o'));
     const std::string bytes = testsupport::noise(25'000, 1);
     const int code = testsupport::runInChild([&] {
         if (!testsupport::limitFileSize(10'000))
             return 2;
-        platform::OutputFile file = folder.createFile("5.rtf");
+        platform::OutputFile file = over ? folder.rewriteFile("5.rtf") : folder.createFile("5.rtf");
         try {
             file.write(testsupport::bytesOf(bytes));
         } catch (const platform::Failure& f) {
@@ -244,6 +365,9 @@ TEST(OutputFile, ShortWriteIsStreamWriteErrorAndKeepsWhatWasWritten)
     ASSERT_EQ(code, 0);
     EXPECT_EQ(readFile(folder.filePath("5.rtf")), bytes.substr(0, 10'000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Opened, ShortWrite, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "writtenOver" : "created"); });
 
 // close(2) reports what a network or quota file system could not write
 // until then; none fails here on demand, but a descriptor that is no

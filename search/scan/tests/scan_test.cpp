@@ -240,38 +240,54 @@ void ScanTest::folderMadeOnlyWhenMissing()
 void ScanTest::failingChapterEndsTheScan_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("chapter 5 missing") << QStringLiteral("missing");
-    QTest::newRow("chapter 5 damaged") << QStringLiteral("damaged");
-    QTest::newRow("folder gone after chapter 4") << QStringLiteral("folder removed");
+    QTest::addColumn<int>("failing");
+    QTest::newRow("chapter 5 missing") << QStringLiteral("missing") << 5;
+    QTest::newRow("chapter 5 damaged") << QStringLiteral("damaged") << 5;
+    QTest::newRow("folder gone after chapter 4") << QStringLiteral("folder removed") << 5;
+    // The first chapter and the last are extracted apart from the rest.
+    QTest::newRow("chapter 1 damaged") << QStringLiteral("damaged") << 1;
+    QTest::newRow("chapter 2 missing") << QStringLiteral("missing") << 2;
+    QTest::newRow("chapter 10 damaged") << QStringLiteral("damaged") << 10;
+    QTest::newRow("folder gone after chapter 9") << QStringLiteral("folder removed") << 10;
 }
 
-// The scan stops at chapter 5; the hits of chapter 3 were already reported,
-// and nothing after the failure is.
+// The scan stops at the failing chapter; the hits of the chapters before it
+// were already reported, and nothing after the failure is.
 void ScanTest::failingChapterEndsTheScan()
 {
     QFETCH(QString, how);
+    QFETCH(int, failing);
     TestModule broken;
     for (int n = 1; n <= 10; ++n) {
         std::string stream = testsupport::deflateStream(chapterRtf(n));
-        if (n == 5 && how == QStringLiteral("missing"))
+        if (n == failing && how == QStringLiteral("missing"))
             continue;
-        if (n == 5 && how == QStringLiteral("damaged"))
+        if (n == failing && how == QStringLiteral("damaged"))
             stream[stream.size() - 2] = char(stream[stream.size() - 2] ^ 0x5a); // the checksum
         broken.add("RTF", "TRIAL" + std::to_string(n), stream);
     }
     // Made once, before chapter 1: a folder removed later is not made again.
     const auto removeFolder = [&](int chapter) {
-        if (chapter == 4 && how == QStringLiteral("folder removed"))
+        if (chapter == failing - 1 && how == QStringLiteral("folder removed"))
             fs::remove_all(folder->path());
     };
 
     const Outcome out = scan(broken.module(), u"word", removeFolder);
-    const std::string expectedFailure = how == QStringLiteral("missing") ? "Resource trial5 not found"
+    const std::string expectedFailure = how == QStringLiteral("missing")
+        ? "Resource trial" + std::to_string(failing) + " not found"
         : how == QStringLiteral("damaged") ? "error"
         : "Cannot create file " + folder->chapterFilePath().string();
     QCOMPARE(out.failure, std::optional(expectedFailure));
-    QCOMPARE(out.chapters, (std::vector<int>{1, 2, 3, 4}));
-    QVERIFY2(out.hits == (std::vector<Hit>{{10, 4, 3}, {15, 4, 3}}), qPrintable(describe(out.hits)));
+    std::vector<int> reported;
+    for (int n = 1; n < failing; ++n)
+        reported.push_back(n);
+    QCOMPARE(out.chapters, reported);
+    std::vector<Hit> expectedHits;
+    for (const Hit& hit : std::vector<Hit>{{10, 4, 3}, {15, 4, 3}, {0, 4, 7}, {18, 4, 7}}) {
+        if (hit.chapter < failing)
+            expectedHits.push_back(hit);
+    }
+    QVERIFY2(out.hits == expectedHits, qPrintable(describe(out.hits)));
     QCOMPARE(fs::exists(folder->path()), how != QStringLiteral("folder removed"));
 }
 

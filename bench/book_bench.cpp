@@ -26,7 +26,7 @@ using bench::milliseconds;
 void clickEntry(int index)
 {
     auto* list = bookf->ListBox1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->entry(index)).center());
 }
 
 void BM_ClickToLaidOutChapter(benchmark::State& state)

@@ -70,7 +70,7 @@ void useSize(int times)
 void clickEntry(int index)
 {
     auto* list = bookf->ListBox1;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->entry(index)).center());
 }
 
 // A view as the reader's: same size, right to left.

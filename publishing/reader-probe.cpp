@@ -24,8 +24,8 @@ int main(int argc, char** argv)
     for (int entry = 0; entry < list->count(); ++entry)
         std::printf("%s\n", list->itemText(entry).c_str());
     for (int entry = 0; entry < list->count(); ++entry) {
-        list->scrollToItem(list->item(entry));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(entry)).center());
+        list->scrollTo(list->entry(entry));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->entry(entry)).center());
         const QByteArray text = QString::fromStdU16String(bookf->RichEdit1->text()).toUtf8();
         std::printf("== chapter %d\n%s\n", entry + 1, text.constData());
     }

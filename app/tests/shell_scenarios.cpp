@@ -107,8 +107,8 @@ void click(QWidget* window, QPoint at = {})
 void openEntry(int k)
 {
     auto* list = searchf->ListBox1;
-    list->scrollToItem(list->item(k));
-    const QPoint at = list->visualItemRect(list->item(k)).center();
+    list->scrollTo(list->entry(k));
+    const QPoint at = list->visualRect(list->entry(k)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }

@@ -59,8 +59,8 @@ std::vector<int> occurrences(const std::u16string& text, const std::u16string& q
 void clickEntry(int index)
 {
     auto* list = bookf->ListBox1;
-    list->scrollToItem(list->item(index));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
+    list->scrollTo(list->entry(index));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->entry(index)).center());
 }
 
 void pressEnter(QWidget* on, Qt::KeyboardModifiers modifiers = {})

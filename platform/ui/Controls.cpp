@@ -5,11 +5,17 @@
 
 #include "FontFaces.h" // written from the list of fonts
 
+#include <QAbstractListModel>
 #include <QAbstractScrollArea>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace platform {
 
@@ -48,21 +54,6 @@ private:
 
 // An entry that tells a screen reader where it stands in its list; its
 // text stays what the list shows.
-class Entry : public QListWidgetItem {
-public:
-    using QListWidgetItem::QListWidgetItem;
-
-    QVariant data(int role) const override
-    {
-        if (role == Qt::AccessibleDescriptionRole) {
-            const auto* list = static_cast<const ListBox*>(listWidget());
-            if (list && !list->positionFormat().isEmpty())
-                return list->positionFormat().arg(list->row(this) + 1).arg(list->count());
-        }
-        return QListWidgetItem::data(role);
-    }
-};
-
 void setBaseColor(QWidget& widget, int bgr)
 {
     QPalette palette = widget.palette();
@@ -86,15 +77,84 @@ QFont windowFont()
     return font;
 }
 
+// The entries as runs of equal lines, each text held once: a search run
+// lists thousands, one line per hit, the same line for all of a chapter's.
+class ListEntries : public QAbstractListModel {
+public:
+    explicit ListEntries(ListBox& list) : QAbstractListModel(&list), list_(list) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= count_)
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return text(index.row());
+        // A screen reader hears the entry's place.
+        if (role == Qt::AccessibleDescriptionRole && !list_.positionFormat().isEmpty())
+            return list_.positionFormat().arg(index.row() + 1).arg(count_);
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    void append(std::span<const std::string> lines)
+    {
+        if (lines.empty())
+            return;
+        beginInsertRows({}, count_, count_ + int(lines.size()) - 1);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i == 0 || lines[i] != lines[i - 1])
+                runs_.push_back({QString::fromUtf8(lines[i]), count_});
+            ++count_;
+        }
+        endInsertRows();
+    }
+
+    void clear()
+    {
+        beginResetModel();
+        runs_.clear();
+        count_ = 0;
+        endResetModel();
+    }
+
+    const QString& text(int row) const
+    {
+        // The last run that starts at or before the row.
+        const auto after = std::upper_bound(runs_.begin(), runs_.end(), row,
+                                            [](int r, const Run& run) { return r < run.first; });
+        return std::prev(after)->text;
+    }
+
+private:
+    struct Run {
+        QString text;
+        int first; // its first row
+    };
+
+    const ListBox& list_;
+    std::vector<Run> runs_;
+    int count_ = 0;
+};
+
 ListBox::ListBox(QWidget* parent, const QRect& bounds)
-    : QListWidget(parent)
+    : QListView(parent), entries_(new ListEntries(*this))
 {
+    setModel(entries_);
     setGeometry(bounds);
     setLayoutDirection(Qt::RightToLeft);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
     setItemDelegate(new EntryHeight(*this));
 }
+
+ListBox::~ListBox() = default;
 
 void ListBox::setColor(int bgr)
 {
@@ -109,7 +169,8 @@ void ListBox::setItemHeight(int pixels)
 
 void ListBox::add(std::string_view text)
 {
-    addItem(new Entry(QString::fromUtf8(text)));
+    const std::string line(text);
+    entries_->append({&line, 1});
 }
 
 void ListBox::setPositionWords(std::string_view format)
@@ -119,25 +180,28 @@ void ListBox::setPositionWords(std::string_view format)
 
 void ListBox::addLines(std::span<const std::string> lines)
 {
-    QString text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        // A search run's lines repeat within a chapter: they share one text.
-        if (i == 0 || lines[i] != lines[i - 1])
-            text = QString::fromUtf8(lines[i]);
-        addItem(new Entry(text));
-    }
+    entries_->append(lines);
 }
 
 std::string ListBox::itemText(int index) const
 {
-    const QListWidgetItem* entry = item(index);
-    return entry ? entry->text().toStdString() : std::string();
+    return index >= 0 && index < count() ? entries_->text(index).toStdString() : std::string();
+}
+
+int ListBox::count() const
+{
+    return entries_->rowCount();
+}
+
+QModelIndex ListBox::entry(int index) const
+{
+    return entries_->index(index, 0);
 }
 
 void ListBox::clear()
 {
     const QSignalBlocker quiet(this);
-    QListWidget::clear();
+    entries_->clear();
     // The list lays its entries out later; lines added before then would
     // be shown from where the old ones were scrolled to.
     scrollToTop();
@@ -145,20 +209,19 @@ void ListBox::clear()
 
 int ListBox::itemIndex() const
 {
-    const QListWidgetItem* entry = currentItem();
-    return entry && entry->isSelected() ? currentRow() : -1;
+    const QModelIndex current = currentIndex();
+    return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 void ListBox::setItemIndex(int index)
 {
     const QSignalBlocker quiet(this);
     if (index < 0 || index >= count()) {
-        setCurrentRow(-1);
-        clearSelection();
+        selectionModel()->clear();
         return;
     }
-    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-    scrollToItem(item(index));
+    selectionModel()->setCurrentIndex(entry(index), QItemSelectionModel::ClearAndSelect);
+    scrollTo(entry(index));
 }
 
 bool ListBox::startsAtFirstEntry(const QKeyEvent& key) const
@@ -182,9 +245,9 @@ void ListBox::mousePressEvent(QMouseEvent* event)
         return;
     }
     const int before = itemIndex();
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     // A click on the entry already selected is a selection too.
-    if (itemAt(event->position().toPoint()))
+    if (indexAt(event->position().toPoint()).isValid())
         fireClick();
     else if (itemIndex() != before)
         fireClick();
@@ -193,14 +256,14 @@ void ListBox::mousePressEvent(QMouseEvent* event)
 void ListBox::mouseMoveEvent(QMouseEvent* event)
 {
     const int before = itemIndex();
-    QListWidget::mouseMoveEvent(event);
+    QListView::mouseMoveEvent(event);
     if (itemIndex() != before)
         fireClick();
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         Application::handle(onDblClick);
 }
@@ -221,7 +284,7 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int before = itemIndex();
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
     if (itemIndex() != before)
         fireClick();
 }

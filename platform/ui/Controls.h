@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QRect>
 
@@ -22,11 +22,14 @@ QColor colorFromBgr(int bgr);
 // a sans face with Arabic glyphs.
 QFont windowFont();
 
+class ListEntries;
+
 // A right-to-left, single-selection list of UTF-8 entries.
-class ListBox : public QListWidget {
+class ListBox : public QListView {
     Q_OBJECT
 public:
     ListBox(QWidget* parent, const QRect& bounds);
+    ~ListBox() override;
 
     // A selection the user makes: a click on an entry, or each move of the
     // selection with the keyboard (the first Down or Home selects the first
@@ -49,7 +52,9 @@ public:
     void setPositionWords(std::string_view format);
     const QString& positionFormat() const { return positionFormat_; }
     void clear();
-    int count() const { return QListWidget::count(); }
+    int count() const;
+    // Entry index of the view's model, for those who click on it.
+    QModelIndex entry(int index) const;
 
     // The selected entry, -1 for none. Setting it scrolls it into view.
     int itemIndex() const;
@@ -65,6 +70,7 @@ private:
     bool startsAtFirstEntry(const QKeyEvent& key) const;
     void fireClick();
 
+    ListEntries* entries_;
     int itemHeight_ = 13;
     QString positionFormat_;
 };

@@ -39,8 +39,8 @@ inline void runFor(const std::string& query)
 inline void doubleClickEntry(int k)
 {
     auto* list = searchf->ListBox1;
-    list->scrollToItem(list->item(k));
-    const QPoint at = list->visualItemRect(list->item(k)).center();
+    list->scrollTo(list->entry(k));
+    const QPoint at = list->visualRect(list->entry(k)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }

@@ -68,7 +68,7 @@ std::vector<std::string> listLines()
 {
     std::vector<std::string> lines;
     for (int k = 0; k < searchf->ListBox1->count(); ++k)
-        lines.push_back(searchf->ListBox1->item(k)->text().toStdString());
+        lines.push_back(searchf->ListBox1->itemText(k));
     return lines;
 }
 

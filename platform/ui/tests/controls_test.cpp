@@ -311,7 +311,7 @@ private slots:
                 QTest::keyClick(&list, words[0] == QLatin1String("down") ? Qt::Key_Down : Qt::Key_Home);
             } else {
                 const int row = words[1].toInt();
-                const QPoint at = row >= 0 ? list.visualItemRect(list.item(row)).center() : QPoint(100, 140);
+                const QPoint at = row >= 0 ? list.visualRect(list.entry(row)).center() : QPoint(100, 140);
                 const auto button = words[0] == QLatin1String("rclick") ? Qt::RightButton : Qt::LeftButton;
                 QTest::mouseClick(list.viewport(), button, {}, at);
             }
@@ -330,14 +330,14 @@ private slots:
         list.add("x");
         QCOMPARE(list.count(), 2);
         QCOMPARE(list.itemText(0), std::string("تفسير سورة الحديد"));
-        QCOMPARE(list.visualItemRect(list.item(1)).height(), 13);
+        QCOMPARE(list.visualRect(list.entry(1)).height(), 13);
         QCOMPARE(list.layoutDirection(), Qt::RightToLeft);
         QCOMPARE(list.palette().color(QPalette::Base), QColor(255, 255, 236));
         int doubles = 0;
         list.onDblClick = [&] { ++doubles; };
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(1)).center());
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.entry(1)).center());
         QCOMPARE(doubles, 1);
         QCOMPARE(list.itemIndex(), 1);
         std::vector<std::string> many;
@@ -350,12 +350,12 @@ private slots:
         QCOMPARE(list.itemText(4), std::string("entry 1"));
         QCOMPARE(list.itemText(21), std::string("entry 9"));
         list.setItemIndex(21);
-        QVERIFY(list.viewport()->rect().contains(list.visualItemRect(list.item(21))));
-        QCOMPARE(list.visualItemRect(list.item(21)).height(), 13);
+        QVERIFY(list.viewport()->rect().contains(list.visualRect(list.entry(21))));
+        QCOMPARE(list.visualRect(list.entry(21)).height(), 13);
         list.setItemHeight(20); // the height is the list's, for entries old and new
-        QCOMPARE(list.visualItemRect(list.item(21)).height(), 20);
+        QCOMPARE(list.visualRect(list.entry(21)).height(), 20);
         list.add("last");
-        QCOMPARE(list.visualItemRect(list.item(22)).height(), 20);
+        QCOMPARE(list.visualRect(list.entry(22)).height(), 20);
         QCOMPARE(doubles, 1);
         // Space opens the selected entry as a double-click does, and only
         // a selected one.

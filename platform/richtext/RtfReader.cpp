@@ -51,10 +51,11 @@ char16_t unicodeCharacter(std::int32_t value)
 }
 
 // Most groups of a document open with the run header of the group before,
-// word for word. For the plain text those words change only the group's
-// own state, so the header last read is kept with the state it began in
-// and the one it left, and a group that opens with the same bytes in the
-// same state takes the state it left without reading them.
+// word for word. Those words change only the group's own character state
+// (the paragraph's is never among them), so the header last read is kept
+// with the state it began in and the one it left, and a group that opens
+// with the same bytes in the same state takes the state it left without
+// reading them; the run's formats are looked up afresh from that state.
 struct RunHeader {
     std::size_t start = 0;
     std::size_t acting = 0; // bytes to the end of the last word acted on
@@ -104,10 +105,11 @@ std::size_t commonPrefix(const char* a, const char* b, std::size_t n)
 // own state.
 class RtfParser {
 public:
-    RtfParser(std::string_view input, bool rich)
+    RtfParser(std::string_view input, bool rich, bool wordByWord)
         : input_(input)
         , tokens_(input)
         , rich_(rich)
+        , replay_(!wordByWord)
         , filter_(controlWordFilter(!rich))
         , seed_(seedFor(this))
         , fonts_(seed_, rich)
@@ -179,7 +181,7 @@ private:
     void footnoteMark();
     void footnoteEnd();
 
-    // Run headers read again (plain text only)
+    // Run headers read again
     void openRunHeader();
     void runHeaderToken(const Token& t);
     void closeRunHeader(std::size_t whole);
@@ -190,6 +192,7 @@ private:
     const std::string_view input_;
     RtfTokenizer tokens_;
     const bool rich_;
+    const bool replay_; // run headers taken as read where they repeat
     const RtfTokenizer::WordFilter& filter_; // the words this reader acts on
     const std::uint64_t seed_;
     std::vector<Frame> stack_;
@@ -259,7 +262,7 @@ private:
         switch (t.kind) {
         case Kind::GroupStart:
             groupStart();
-            if (!rich_)
+            if (replay_)
                 openRunHeader();
             break;
         case Kind::GroupEnd:
@@ -994,7 +997,7 @@ RichDocument read(std::string_view bytes, const ReadOptions& options, bool rich)
 {
     if (!isRtf(bytes))
         return plainTextDocument(bytes, options.plainTextCodePage, rich);
-    RtfParser parser(bytes, rich);
+    RtfParser parser(bytes, rich, options.wordByWord);
     parser.run();
     return parser.takeDocument();
 }

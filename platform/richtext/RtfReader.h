@@ -48,6 +48,10 @@ struct ReadOptions {
     // The code page of input that is not RTF; by default the one of RTF
     // that names none.
     int plainTextCodePage = 1252;
+    // Every group's opening words read one by one, also where they repeat
+    // those of the group before: slower, with the same result. What the
+    // quicker reading is checked against.
+    bool wordByWord = false;
 };
 
 // Reads RTF bytes into the document model. Input that does not begin with

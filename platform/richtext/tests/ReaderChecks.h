@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace richtext::test {
 
@@ -92,14 +93,46 @@ inline std::string nested(std::size_t depth, const std::string& inner)
     return std::string(depth, '{') + inner + std::string(depth, '}');
 }
 
+// Two models alike in everything they show: the text, each run with its
+// format (their numbering aside), the paragraphs and the notes.
+inline void expectSameModel(const RichDocument& a, const RichDocument& b)
+{
+    ASSERT_EQ(a.text, b.text);
+    ASSERT_EQ(a.runs.size(), b.runs.size());
+    for (std::size_t i = 0; i < a.runs.size(); ++i) {
+        ASSERT_EQ(a.runs[i].start, b.runs[i].start) << "run " << i;
+        ASSERT_EQ(a.runs[i].length, b.runs[i].length) << "run " << i;
+        ASSERT_TRUE(a.formats[std::size_t(a.runs[i].format)] == b.formats[std::size_t(b.runs[i].format)])
+            << "the format of run " << i;
+    }
+    ASSERT_EQ(a.paragraphs.size(), b.paragraphs.size());
+    for (std::size_t i = 0; i < a.paragraphs.size(); ++i) {
+        ASSERT_EQ(a.paragraphs[i].start, b.paragraphs[i].start) << "paragraph " << i;
+        ASSERT_EQ(a.paragraphs[i].length, b.paragraphs[i].length) << "paragraph " << i;
+        ASSERT_TRUE(a.paragraphs[i].format == b.paragraphs[i].format) << "the format of paragraph " << i;
+    }
+    ASSERT_EQ(a.footnotes.size(), b.footnotes.size());
+    for (std::size_t i = 0; i < a.footnotes.size(); ++i) {
+        const Footnote& x = a.footnotes[i];
+        const Footnote& y = b.footnotes[i];
+        ASSERT_EQ(std::tie(x.number, x.markStart, x.markLength, x.noteStart, x.noteLength),
+                  std::tie(y.number, y.markStart, y.markLength, y.noteStart, y.noteLength))
+            << "note " << i;
+    }
+}
+
 // What every reading must give: the expected text, the same text from the
-// plain-text path, and a sound model.
+// plain-text path, and a sound model, the one that reading every word one
+// by one gives.
 inline void expectReads(const std::string& bytes, const char* expected, const ReadOptions& options = {})
 {
     const RichDocument model = readRtf(bytes, options);
     EXPECT_EQ(utf8(model.text), expected);
     EXPECT_EQ(readRtfPlainText(bytes, options), model.text) << "the plain text must be the model's";
     expectWellFormed(model);
+    ReadOptions wordByWord = options;
+    wordByWord.wordByWord = true;
+    expectSameModel(model, readRtf(bytes, wordByWord));
 }
 
 } // namespace richtext::test

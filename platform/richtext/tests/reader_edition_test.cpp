@@ -34,6 +34,8 @@ TEST_P(EditionChapter, ReadsWhole)
     ASSERT_FALSE(model.text.empty());
     EXPECT_EQ(std::count(model.text.begin(), model.text.end(), u'\uFDFA'), c.sallallahu);
     EXPECT_EQ(readRtfPlainTextFile(chapterPath(c.number)), model.text);
+    // Nearly every run opens with the words of the one before, taken as read.
+    test::expectSameModel(model, readRtfFile(chapterPath(c.number), {.wordByWord = true}));
 
     // Windows-1256 escapes under a 1252 document: a letter of Latin-1 or
     // a replacement character would mean the wrong code page decoded them,

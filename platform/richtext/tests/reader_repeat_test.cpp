@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Groups that open with the same words as the group before, as word
-// processors write every run: the plain text takes the state such a header
+// processors write every run: the reader takes the state such a header
 // left once, and must give what reading it again word by word gives.
 
 #include "platform/richtext/RtfReader.h"
@@ -94,7 +94,12 @@ TEST(RepeatedHeader, RandomHeadersReadAsWordByWord)
                 body += "}";
         }
         const std::string rtf = doc(body);
-        ASSERT_EQ(readRtfPlainText(rtf), readRtf(rtf).text) << rtf;
+        const RichDocument wordByWord = readRtf(rtf, {.wordByWord = true});
+        ASSERT_EQ(readRtfPlainText(rtf), wordByWord.text) << rtf;
+        SCOPED_TRACE(rtf);
+        test::expectSameModel(readRtf(rtf), wordByWord);
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -107,8 +112,11 @@ TEST(PlainText, IsTheModelsForEveryFuzzSeed)
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        for (const std::string& input : {bytes.str(), "{\\rtf1 " + bytes.str()})
-            EXPECT_EQ(readRtfPlainText(input), readRtf(input).text);
+        for (const std::string& input : {bytes.str(), "{\\rtf1 " + bytes.str()}) {
+            const RichDocument wordByWord = readRtf(input, {.wordByWord = true});
+            EXPECT_EQ(readRtfPlainText(input), wordByWord.text);
+            test::expectSameModel(readRtf(input), wordByWord);
+        }
         ++seeds;
     }
     EXPECT_GT(seeds, 0);

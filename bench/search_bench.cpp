@@ -37,6 +37,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -45,6 +47,7 @@
 #include <vector>
 
 #include <libdeflate.h>
+#include <sys/vfs.h>
 #include <zlib.h>
 
 namespace {
@@ -197,6 +200,27 @@ private:
     platform::ListBox list_;
 };
 
+// The file system the run's folder is on, which sets what the file round
+// trip costs: a desktop session's runtime folder is tmpfs, the fallback in
+// the system's temporary folder most often a disk's.
+std::string fileSystemOf(const std::filesystem::path& folder)
+{
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0)
+        return "?";
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x01021994: return "tmpfs";
+    case 0xEF53: return "ext4";
+    case 0x58465342: return "xfs";
+    case 0x9123683E: return "btrfs";
+    default: {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "fs 0x%lx", static_cast<unsigned long>(info.f_type));
+        return hex;
+    }
+    }
+}
+
 template <typename F>
 double timed(F&& f)
 {
@@ -267,7 +291,8 @@ void BM_RunAgainstFloors(benchmark::State& state)
     state.counters["exact_to_file"] = fastest(exacts) / fastest(files);
     state.counters["exact_to_memory"] = fastest(exacts) / fastest(memories);
     state.counters["folded_to_exact"] = fastest(foldeds) / fastest(exacts);
-    state.SetLabel("x" + std::to_string(larger.times()) + " " + std::string(word));
+    state.SetLabel("x" + std::to_string(larger.times()) + " " + std::string(word) + " on "
+                   + fileSystemOf(folder.path()));
 }
 BENCHMARK(BM_RunAgainstFloors)->ArgsProduct({{1}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_RunAgainstFloors)->ArgsProduct({{4, 10}, {2}})->Unit(benchmark::kMillisecond)->Iterations(10);

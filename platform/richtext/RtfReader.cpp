@@ -67,10 +67,10 @@ struct RunHeader {
     std::uint64_t fontsGeneration = 0;
 };
 
+// The decode tables aside: a table held is the one of its frame's font.
 bool sameFrame(const Frame& a, const Frame& b)
 {
-    return a.chars == b.chars && a.destination == b.destination && a.decode.table == b.decode.table
-        && a.decode.generation == b.decode.generation;
+    return a.chars == b.chars && a.destination == b.destination;
 }
 
 // The bytes after a header's end that decided how its last bytes read: a
@@ -327,9 +327,11 @@ std::size_t RtfParser::repeatedLength(std::size_t at) const
         return 0;
     if (same >= last.whole + lookAhead(input_, last.start + last.whole))
         return last.whole;
-    // A backslash read alike begins a word in both.
-    const std::size_t word = input_.substr(last.start + last.acting, same - last.acting).rfind('\\');
-    return word == std::string_view::npos ? last.acting : last.acting + word;
+    // A backslash read alike begins a word in both; the C library's scan
+    // back is quicker than a loop over the bytes.
+    const char* from = input_.data() + last.start + last.acting;
+    const void* word = memrchr(from, '\\', same - last.acting);
+    return word ? std::size_t(static_cast<const char*>(word) - input_.data()) - last.start : last.acting;
 }
 
 // A token while a header is read: a word that changes only the group's
@@ -370,6 +372,8 @@ void RtfParser::closeRunHeader(std::size_t whole)
     }
     // The same words acted on, from the same state, leave the same state.
     if (!readingReplayed_ || readingActing_ != last.acting) {
+        // With the table its text decodes by, which a replay then keeps.
+        decodeOf(top());
         last.after = top();
         last.assocAfter = assocForOtherScripts_;
     }

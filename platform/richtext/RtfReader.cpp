@@ -315,8 +315,9 @@ void RtfParser::openRunHeader()
 }
 
 // How far the bytes at `at` repeat the last header, to a place where
-// reading may go on: its end, or the start of one of the words after those
-// acted on (which change nothing). 0 when not even those acted on repeat.
+// reading may go on: its end, the end of a word after those acted on
+// (which change nothing) or the start of one. 0 when not even those acted
+// on repeat.
 std::size_t RtfParser::repeatedLength(std::size_t at) const
 {
     const RunHeader& last = header_;
@@ -327,6 +328,15 @@ std::size_t RtfParser::repeatedLength(std::size_t at) const
         return 0;
     if (same >= last.whole + lookAhead(input_, last.start + last.whole))
         return last.whole;
+    // Between the words acted on and the header's end a digit can only be
+    // in the number of a word stepped over (most often a revision number,
+    // the one difference between two headers): the same word, whose number
+    // runs on.
+    if (same - 1 < last.whole && rtf_detail::isDigit(input_[at + same - 1])) {
+        const char* end = input_.data() + input_.size();
+        const char* p = rtf_detail::skipDigits(input_.data() + at + same, end);
+        return std::size_t(p + (p < end && *p == ' ') - input_.data()) - at;
+    }
     // A backslash read alike begins a word in both; the C library's scan
     // back is quicker than a loop over the bytes.
     const char* from = input_.data() + last.start + last.acting;

@@ -37,11 +37,6 @@ const DecodeTable& DecodeTables::forCodePage(int codePage)
     return *table;
 }
 
-[[gnu::noinline]] void eraseZeros(std::u16string& out, std::size_t from)
-{
-    out.erase(std::remove(out.begin() + std::ptrdiff_t(from), out.end(), u'\0'), out.end());
-}
-
 void FontIndex::add(std::int32_t number, std::int32_t index)
 {
     ++count_;

@@ -52,26 +52,16 @@ private:
     std::array<std::unique_ptr<DecodeTable>, kCodePageTables + 1> tables_;
 };
 
-// Control characters decode to 0 and are taken out again: seldom, so out
-// of the loop's way.
-void eraseZeros(std::u16string& out, std::size_t from);
-
 // Appends the characters of `count` bytes (byteAt(i) gives byte i) to
-// `out`, all but those that give nothing.
+// `out`, all but those that give nothing (0). One at a time: most runs of
+// text are a word or two, too short to pay for a call.
 template <typename ByteAt>
 [[gnu::always_inline]] inline void decodeInto(std::u16string& out, const DecodeTable& table, std::size_t count,
                                               ByteAt byteAt)
 {
-    const std::size_t old = out.size();
-    out.resize(old + count);
-    char16_t* const begin = out.data() + old;
-    bool dropped = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        begin[i] = table[byteAt(i)];
-        dropped |= begin[i] == 0;
-    }
-    if (dropped)
-        eraseZeros(out, old);
+    for (std::size_t i = 0; i < count; ++i)
+        if (const char16_t c = table[byteAt(i)])
+            out.push_back(c);
 }
 
 struct Font {

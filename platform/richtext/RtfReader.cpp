@@ -68,10 +68,10 @@ struct RunHeader {
     std::uint64_t fontsGeneration = 0;
 };
 
+// The decode tables aside: a table held is the one of its frame's font.
 bool sameFrame(const Frame& a, const Frame& b)
 {
-    return a.chars == b.chars && a.destination == b.destination && a.decode.table == b.decode.table
-        && a.decode.generation == b.decode.generation;
+    return a.chars == b.chars && a.destination == b.destination;
 }
 
 // The bytes after a header's end that decided how its last bytes read: a
@@ -318,8 +318,9 @@ void RtfParser::openRunHeader()
 }
 
 // How far the bytes at `at` repeat the last header, to a place where
-// reading may go on: its end, or the start of one of the words after those
-// acted on (which change nothing). 0 when not even those acted on repeat.
+// reading may go on: its end, the end of a word after those acted on
+// (which change nothing) or the start of one. 0 when not even those acted
+// on repeat.
 std::size_t RtfParser::repeatedLength(std::size_t at) const
 {
     const RunHeader& last = header_;
@@ -330,9 +331,20 @@ std::size_t RtfParser::repeatedLength(std::size_t at) const
         return 0;
     if (same >= last.whole + lookAhead(input_, last.start + last.whole))
         return last.whole;
-    // A backslash read alike begins a word in both.
-    const std::size_t word = input_.substr(last.start + last.acting, same - last.acting).rfind('\\');
-    return word == std::string_view::npos ? last.acting : last.acting + word;
+    // Between the words acted on and the header's end a digit can only be
+    // in the number of a word stepped over (most often a revision number,
+    // the one difference between two headers): the same word, whose number
+    // runs on.
+    if (same - 1 < last.whole && rtf_detail::isDigit(input_[at + same - 1])) {
+        const char* end = input_.data() + input_.size();
+        const char* p = rtf_detail::skipDigits(input_.data() + at + same, end);
+        return std::size_t(p + (p < end && *p == ' ') - input_.data()) - at;
+    }
+    // A backslash read alike begins a word in both; the C library's scan
+    // back is quicker than a loop over the bytes.
+    const char* from = input_.data() + last.start + last.acting;
+    const void* word = memrchr(from, '\\', same - last.acting);
+    return word ? std::size_t(static_cast<const char*>(word) - input_.data()) - last.start : last.acting;
 }
 
 // A token while a header is read: a word that changes only the group's
@@ -373,6 +385,8 @@ void RtfParser::closeRunHeader(std::size_t whole)
     }
     // The same words acted on, from the same state, leave the same state.
     if (!readingReplayed_ || readingActing_ != last.acting) {
+        // With the table its text decodes by, which a replay then keeps.
+        decodeOf(top());
         last.after = top();
         last.assocAfter = assocForOtherScripts_;
     }

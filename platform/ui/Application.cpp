@@ -152,17 +152,31 @@ void Application::unregisterForm(Form* form)
         mainForm_ = nullptr;
 }
 
-void Application::setIcon(const std::vector<std::span<const unsigned char>>& pngs)
+IconPictures::IconPictures(std::vector<std::span<const unsigned char>> pngs)
+    : decoded_(std::async(std::launch::async, [pngs = std::move(pngs)] {
+        std::vector<QImage> images;
+        for (std::span<const unsigned char> png : pngs) {
+            if (png.empty())
+                continue;
+            images.push_back(decodePng(png));
+            if (images.back().isNull())
+                throw Failure(failures::iconNotPng);
+        }
+        return images;
+    }))
+{
+}
+
+std::vector<QImage> IconPictures::take()
+{
+    return decoded_.get();
+}
+
+void Application::setIcon(IconPictures pictures)
 {
     QIcon icon;
-    for (std::span<const unsigned char> png : pngs) {
-        if (png.empty())
-            continue;
-        const QImage image = decodePng(png);
-        if (image.isNull())
-            throw Failure(failures::iconNotPng);
+    for (const QImage& image : pictures.take())
         icon.addPixmap(QPixmap::fromImage(image));
-    }
     setWindowIcon(icon);
 }
 

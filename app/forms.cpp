@@ -16,13 +16,12 @@ void createForms(platform::Application& application, const platform::ResourceMod
                  content::TemporaryFolder& folder)
 {
     platform::setTextLanguage("ar");
-    platform::IconPictures icon(layouts::pictureBytes(layouts::icon, module));
+    application.setIcon(layouts::pictureBytes(layouts::icon, module));
     application.createForm(splashf, module);
     application.createForm(mainf, module);
     application.createForm(bookf, module, folder);
     application.createForm(searchf, module, folder);
     application.createForm(htmlf, module, folder);
-    application.setIcon(std::move(icon));
 
     // The two windows that share the last opened hit know each other only
     // through what the program unit gives them.

@@ -152,31 +152,17 @@ void Application::unregisterForm(Form* form)
         mainForm_ = nullptr;
 }
 
-IconPictures::IconPictures(std::vector<std::span<const unsigned char>> pngs)
-    : decoded_(std::async(std::launch::async, [pngs = std::move(pngs)] {
-        std::vector<QImage> images;
-        for (std::span<const unsigned char> png : pngs) {
-            if (png.empty())
-                continue;
-            images.push_back(decodePng(png));
-            if (images.back().isNull())
-                throw Failure(failures::iconNotPng);
-        }
-        return images;
-    }))
-{
-}
-
-std::vector<QImage> IconPictures::take()
-{
-    return decoded_.get();
-}
-
-void Application::setIcon(IconPictures pictures)
+void Application::setIcon(const std::vector<std::span<const unsigned char>>& pngs)
 {
     QIcon icon;
-    for (const QImage& image : pictures.take())
+    for (std::span<const unsigned char> png : pngs) {
+        if (png.empty())
+            continue;
+        const QImage image = decodePng(png);
+        if (image.isNull())
+            throw Failure(failures::iconNotPng);
         icon.addPixmap(QPixmap::fromImage(image));
+    }
     setWindowIcon(icon);
 }
 

@@ -2,13 +2,11 @@
 #pragma once
 
 #include <QApplication>
-#include <QImage>
 #include <QString>
 
 #include "platform/ui/Stacking.h"
 
 #include <functional>
-#include <future>
 #include <span>
 #include <memory>
 #include <string>
@@ -32,19 +30,6 @@ std::string failureText(std::string_view text);
 
 // One per process. Owns the windows made by createForm, runs the message
 // loop, and is the one place where a failure inside a handler is caught.
-// The icon's pictures, decoded from PNGs held in memory on a thread of
-// their own from the moment this is made, while the windows are made.
-class IconPictures {
-public:
-    explicit IconPictures(std::vector<std::span<const unsigned char>> pngs);
-    // Waits for them. Empty PNGs are left out; one that is not a PNG is
-    // Failure "The icon is not a PNG picture".
-    std::vector<QImage> take();
-
-private:
-    std::future<std::vector<QImage>> decoded_;
-};
-
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -87,9 +72,10 @@ public:
 
     QString title() const { return title_; }
 
-    // The icon every window shows: one picture at several sizes, so that
-    // the taskbar and the window switcher find a sharp one.
-    void setIcon(IconPictures pictures);
+    // The icon every window shows, from PNGs held in memory: one picture at
+    // several sizes, so that the taskbar and the window switcher find a
+    // sharp one. Empty ones are left out.
+    void setIcon(const std::vector<std::span<const unsigned char>>& pngs);
     Form* mainForm() const { return mainForm_; }
     const std::vector<Form*>& forms() const { return forms_; }
 

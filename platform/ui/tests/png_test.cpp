@@ -2,7 +2,6 @@
 // The icon's PNGs read by libpng give the pixels Qt's own reader gives, and
 // nothing for bytes that are not a whole PNG.
 
-#include "platform/ui/Application.h"
 #include "platform/ui/PngImage.h"
 
 #include <QBuffer>
@@ -12,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <span>
-#include <vector>
 
 namespace {
 
@@ -73,28 +70,6 @@ TEST(PngImage, NothingForWhatIsNoWholePng)
                                     QByteArray("not a picture")}) {
         SCOPED_TRACE(bytes.size());
         EXPECT_TRUE(platform::decodePng(span(bytes)).isNull());
-    }
-}
-
-// The icon's pictures, decoded beside the making of the windows: in their
-// order, the empty ones left out, and a failure for one that is no PNG.
-TEST(IconPictures, InTheirOrderWithoutEmptyOnes)
-{
-    const QByteArray small = encoded(sample(QImage::Format_ARGB32));
-    const QByteArray large = encoded(sample(QImage::Format_ARGB32).scaled(14, 10));
-    platform::IconPictures pictures({span(small), {}, span(large)});
-    const std::vector<QImage> images = pictures.take();
-    ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(images[0].size(), QSize(7, 5));
-    EXPECT_EQ(images[1].size(), QSize(14, 10));
-
-    const QByteArray text("not a picture");
-    platform::IconPictures broken({span(small), span(text)});
-    try {
-        broken.take();
-        FAIL() << "no failure";
-    } catch (const std::exception& failure) {
-        EXPECT_STREQ(failure.what(), "The icon is not a PNG picture");
     }
 }
 

@@ -59,6 +59,29 @@ private slots:
             QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
     }
 
+    // The taskbar and the window switcher pick from these. The sizes a
+    // panel or a menu draws are there before any window is shown; the
+    // larger ones come once the first window has been painted.
+    void theWindowsIconComesAtEverySize()
+    {
+        QList<QSize> sizes{qsize(layouts::icon.size)};
+        for (const layouts::OtherSize& other : layouts::icon.otherSizes)
+            sizes << qsize(other.size);
+        QList<QSize> first;
+        for (const QSize& size : sizes)
+            if (size.width() <= 64)
+                first << size;
+        QVERIFY(first.size() < sizes.size());
+        QCOMPARE(QApplication::windowIcon().availableSizes(), first);
+
+        splashf->show();
+        QTRY_COMPARE(QApplication::windowIcon().availableSizes(), sizes);
+        for (platform::Form* form : {static_cast<platform::Form*>(splashf), static_cast<platform::Form*>(bookf)})
+            QCOMPARE(form->windowIcon().availableSizes(), sizes);
+        splashf->hide();
+        splashf->Timer1->setEnabled(false);
+    }
+
     void windowStandsAsItsTableSays_data() { testsupport::addWindowRows(); }
 
     void windowStandsAsItsTableSays()
@@ -95,16 +118,6 @@ private slots:
         }
     }
 
-    // The taskbar and the window switcher pick from these.
-    void theWindowsIconComesAtEverySize()
-    {
-        QList<QSize> sizes{qsize(layouts::icon.size)};
-        for (const layouts::OtherSize& other : layouts::icon.otherSizes)
-            sizes << qsize(other.size);
-        QCOMPARE(QApplication::windowIcon().availableSizes(), sizes);
-        for (platform::Form* form : {static_cast<platform::Form*>(splashf), static_cast<platform::Form*>(bookf)})
-            QCOMPARE(form->windowIcon().availableSizes(), sizes);
-    }
 };
 
 int main(int argc, char** argv)

@@ -152,17 +152,50 @@ void Application::unregisterForm(Form* form)
         mainForm_ = nullptr;
 }
 
+namespace {
+constexpr int firstIconSide = 64;
+
+void addIconPicture(QIcon& icon, std::span<const unsigned char> png)
+{
+    const QImage image = decodePng(png);
+    if (image.isNull())
+        throw Failure(failures::iconNotPng);
+    icon.addPixmap(QPixmap::fromImage(image));
+}
+} // namespace
+
 void Application::setIcon(const std::vector<std::span<const unsigned char>>& pngs)
 {
     QIcon icon;
+    laterIcon_.clear();
     for (std::span<const unsigned char> png : pngs) {
         if (png.empty())
             continue;
-        const QImage image = decodePng(png);
-        if (image.isNull())
+        const QSize size = pngSize(png);
+        if (size.isEmpty())
             throw Failure(failures::iconNotPng);
-        icon.addPixmap(QPixmap::fromImage(image));
+        if (std::max(size.width(), size.height()) > firstIconSide)
+            laterIcon_.emplace_back(png.begin(), png.end());
+        else
+            addIconPicture(icon, png);
     }
+    setWindowIcon(icon);
+}
+
+void Application::formPainted()
+{
+    if (laterIcon_.empty() || std::exchange(iconCompletionPosted_, true))
+        return;
+    // After the paint has reached the screen.
+    QTimer::singleShot(0, this, [this] { handle([this] { completeIcon(); }); });
+}
+
+void Application::completeIcon()
+{
+    iconCompletionPosted_ = false;
+    QIcon icon = windowIcon();
+    for (const std::vector<unsigned char>& png : std::exchange(laterIcon_, {}))
+        addIconPicture(icon, png);
     setWindowIcon(icon);
 }
 

@@ -74,8 +74,13 @@ public:
 
     // The icon every window shows, from PNGs held in memory: one picture at
     // several sizes, so that the taskbar and the window switcher find a
-    // sharp one. Empty ones are left out.
+    // sharp one. Empty ones are left out. The sizes up to 64 pixels come
+    // with the first window; the larger ones, which only a switcher or a
+    // dock draws, once a window has been painted: decoded and handed to the
+    // display server before, they held the title up by a few milliseconds.
     void setIcon(const std::vector<std::span<const unsigned char>>& pngs);
+    // A window has painted itself: the icon's larger sizes follow.
+    void formPainted();
     Form* mainForm() const { return mainForm_; }
     const std::vector<Form*>& forms() const { return forms_; }
 
@@ -121,6 +126,7 @@ public:
 
 private:
     void adopt(std::unique_ptr<Form> form);
+    void completeIcon();
     void previewKey(QObject* receiver, QEvent* event);
 
     QString title_;
@@ -132,6 +138,8 @@ private:
     bool terminated_ = false;
     bool startingUp_ = false;
     std::unique_ptr<SignalPipe> signals_;
+    std::vector<std::vector<unsigned char>> laterIcon_; // PNGs
+    bool iconCompletionPosted_ = false;
 };
 
 } // namespace platform

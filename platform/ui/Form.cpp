@@ -351,6 +351,8 @@ void Form::paintEvent(QPaintEvent*)
     // Drawn once the manager has taken the window on and placed it.
     if (std::exchange(placeToCheck_, false))
         keepAskedPlace(*this, placedAt_);
+    if (Application* app = Application::instance())
+        app->formPainted();
     Picture* picture = fittingPicture();
     if (!picture)
         return;

@@ -20,6 +20,7 @@ public:
     ~PngReading() { png_image_free(&image_); }
 
     bool begun() const noexcept { return begun_ && image_.width > 0 && image_.height > 0; }
+    QSize size() const noexcept { return begun() ? QSize(int(image_.width), int(image_.height)) : QSize(); }
     // libpng takes 16-bit samples for linear light and would brighten them.
     bool deep() const noexcept { return (image_.format & PNG_FORMAT_FLAG_LINEAR) != 0; }
 
@@ -52,6 +53,13 @@ QImage decodePng(std::span<const unsigned char> png)
     if (reading.deep())
         return QImage::fromData(png.data(), int(png.size()), "PNG").convertToFormat(QImage::Format_ARGB32);
     return reading.read();
+}
+
+QSize pngSize(std::span<const unsigned char> png)
+{
+    if (png.empty())
+        return {};
+    return PngReading(png).size();
 }
 
 } // namespace platform

@@ -13,4 +13,8 @@ namespace platform {
 // a sample, rare in an icon, is left to Qt.
 QImage decodePng(std::span<const unsigned char> png);
 
+// The picture's size as its header gives it, without decoding it; empty
+// when the bytes are not a PNG.
+QSize pngSize(std::span<const unsigned char> png);
+
 } // namespace platform

@@ -52,8 +52,6 @@ private:
     const ListBox& list_;
 };
 
-// An entry that tells a screen reader where it stands in its list; its
-// text stays what the list shows.
 void setBaseColor(QWidget& widget, int bgr)
 {
     QPalette palette = widget.palette();
@@ -153,8 +151,6 @@ ListBox::ListBox(QWidget* parent, const QRect& bounds)
     setUniformItemSizes(true);
     setItemDelegate(new EntryHeight(*this));
 }
-
-ListBox::~ListBox() = default;
 
 void ListBox::setColor(int bgr)
 {

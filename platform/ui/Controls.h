@@ -29,7 +29,6 @@ class ListBox : public QListView {
     Q_OBJECT
 public:
     ListBox(QWidget* parent, const QRect& bounds);
-    ~ListBox() override;
 
     // A selection the user makes: a click on an entry, or each move of the
     // selection with the keyboard (the first Down or Home selects the first
